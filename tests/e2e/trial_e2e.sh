@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# A real one-minute time trial on a private X server, in real time: pick the
+# time-trial mode with the mouse, start the countdown with a key, watch it
+# count down once a second and end at "0" in a yellow window, then see that
+# a key after time-up changes nothing on screen and the time-trial reset
+# brings the teal back. Takes a little over a minute.
+#
+#   trial_e2e.sh <path to tonpara>
+set -euo pipefail
+
+program=${1:?usage: trial_e2e.sh <tonpara>}
+work=$(mktemp -d)
+xvfb_pid="" app_pid=""
+cleanup() {
+    for pid in $app_pid $xvfb_pid; do
+        kill "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; [[ -f $work/state ]] && cat "$work/state" >&2; exit 1; }
+value() { sed -n "s/^$1=//p" "$work/state" 2>/dev/null; }
+# wait_for NAME VALUE [SECONDS]
+wait_for() {
+    local tenths=$((${3:-20} * 10))
+    for _ in $(seq "$tenths"); do
+        [[ "$(value "$1")" == "$2" ]] && return 0
+        sleep 0.1
+    done
+    fail "$1 never became $2 (is $(value "$1"))"
+}
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
+[[ -s $work/display ]] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+
+TONPARA_TEST_STATE_FILE="$work/state" SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb "$program" &
+app_pid=$!
+window=$(timeout 20 xdotool search --sync --name '^Tonpara$' | head -n1)
+[[ -n $window ]] || fail "no window"
+wait_for activations 1
+eval "$(xdotool getwindowgeometry --shell "$window")"
+
+# "タイムトライアル" is the second item of the mode selector at 568,224
+# (137 × 105): click on its radio button.
+xdotool mousemove $((X + 568 + 14)) $((Y + 224 + 55)) click 1
+wait_for Label18 0
+wait_for Label15 1
+wait_for MMTimer2 0
+
+# Give the focus back to the window so the radio button does not take the
+# key; the key preview sees it either way.
+xdotool mousemove $((X + 300)) $((Y + 540)) click 1
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+start=$(now_ms)
+xdotool key q
+wait_for MMTimer2 1
+wait_for Label14 1
+wait_for Label18 59 5
+wait_for Label18 30 40
+echo "counting down: 30 s left after $(($(now_ms) - start)) ms"
+wait_for Label18 0 40
+elapsed=$(($(now_ms) - start))
+wait_for MMTimer2 0
+[[ $(value Form1) == "#ffff00" ]] || fail "window not yellow at time-up: $(value Form1)"
+echo "time-up after $elapsed ms, window $(value Form1)"
+((elapsed >= 59000 && elapsed < 75000)) || fail "a one-minute trial took $elapsed ms"
+
+# A key after time-up counts and restarts the clock, whose next tick is
+# another time-up: still "0", still yellow, never negative.
+xdotool key q
+wait_for Label14 2
+sleep 1.6
+wait_for MMTimer2 0
+[[ $(value Label18) == 0 && $(value Form1) == "#ffff00" ]] || fail "after time-up a key changed the display"
+
+# The time-trial reset label "リセット" (Label17 at 43,106 in Panel10 at 566,342).
+xdotool mousemove $((X + 566 + 43 + 28)) $((Y + 342 + 106 + 9)) click 1
+wait_for Form1 "#008080"
+wait_for Label14 0
+wait_for TrialTicks 0
+echo "reset: window teal again, counters 0"
