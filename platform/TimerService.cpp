@@ -14,13 +14,10 @@
 #include "platform/TimerService.h"
 
 #include "platform/TimerGrid.h"
-#include "platform/TimerTestHooks.h"
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <mutex>
 #include <new>
@@ -41,14 +38,11 @@ constexpr const char* kThreadName = "tonpara-timer";
 
 class SystemTimerService final : public TimerService {
 public:
-    SystemTimerService() : envFails_(envAsksForFailure()) {}
-
     std::uint32_t timeSetEvent(std::uint32_t delayMs, std::uint32_t resolutionMs,
                                TimerCallback callback, std::uintptr_t user,
                                std::uint32_t flags) override;
     void timeKillEvent(std::uint32_t timerId) override;
 
-    void setCreationFails(bool fails) { hookFails_.store(fails); }
     void shutDown();
 
 private:
@@ -60,11 +54,6 @@ private:
         Clock::time_point due;
     };
     using QueueEntry = std::pair<Clock::time_point, std::uint32_t>;
-
-    static bool envAsksForFailure() {
-        const char* value = std::getenv("TONPARA_TEST_NO_TIMER");
-        return value != nullptr && std::strcmp(value, "1") == 0;
-    }
 
     bool startThreadLocked();
     void run() noexcept;
@@ -80,9 +69,6 @@ private:
     std::thread::id schedulerThread_;
     bool threadStarted_ = false;
     bool shuttingDown_ = false;
-
-    const bool envFails_;
-    std::atomic<bool> hookFails_{false};
 };
 
 std::uint32_t SystemTimerService::timeSetEvent(std::uint32_t delayMs, std::uint32_t resolutionMs,
@@ -92,9 +78,6 @@ std::uint32_t SystemTimerService::timeSetEvent(std::uint32_t delayMs, std::uint3
     static_cast<void>(resolutionMs);
     // A zero period would spin the scheduler; one-shot timers are not offered.
     if (callback == nullptr || delayMs == 0 || flags != TIME_PERIODIC) {
-        return 0;
-    }
-    if (envFails_ || hookFails_.load()) {
         return 0;
     }
     const Clock::time_point start = Clock::now();
@@ -222,10 +205,6 @@ SystemTimerService& theService() {
 
 TimerService& systemTimerService() {
     return theService();
-}
-
-void setTimerCreationFailsForTesting(bool fails) {
-    theService().setCreationFails(fails);
 }
 
 } // namespace platform

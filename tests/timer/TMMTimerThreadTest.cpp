@@ -1,7 +1,7 @@
 // TMMTimer on the real timer service: ticks come on the service's thread,
 // and every way of stopping really stops them.
+#include "FailableTimerService.h"
 #include "TimerProbe.h"
-#include "platform/TimerTestHooks.h"
 #include "timer/NewCtrls.h"
 
 #include <atomic>
@@ -68,22 +68,39 @@ TEST(TMMTimerOnSystemService, DisablingFromInsideHandlerStopsTicks) {
 
 TEST(TMMTimerOnSystemService, NoTimerAvailableThenRetry) {
     Counter counter;
-    auto timer = std::make_unique<TMMTimer>(nullptr);
+    FailableTimerService service(platform::systemTimerService());
+    auto timer = std::make_unique<TMMTimer>(nullptr, service);
     timer->SetOnTimer(counter.handler());
     timer->SetEnabled(false);
-    platform::setTimerCreationFailsForTesting(true);
+    service.failCreation = true;
     try {
         timer->SetEnabled(true);
         ADD_FAILURE() << "EMMTimerError expected";
     } catch (const EMMTimerError& error) {
         EXPECT_STREQ(error.what(), "No timer available");
     }
-    platform::setTimerCreationFailsForTesting(false);
+    service.failCreation = false;
     EXPECT_TRUE(timer->Enabled());
     timer->SetEnabled(false);
     timer->SetInterval(10);
     timer->SetEnabled(true);
     EXPECT_TRUE(waitUntil([&] { return counter.ticks >= 1; }));
+}
+
+// A failed restart on an interval change raises the error and still keeps
+// the new interval, for the next start to use.
+TEST(TMMTimerOnSystemService, NoTimerAvailableOnIntervalChange) {
+    FailableTimerService service(platform::systemTimerService());
+    TMMTimer timer(nullptr, service);
+    timer.SetOnTimer([](platform::TComponent*) {});
+    service.failCreation = true;
+    try {
+        timer.SetInterval(10);
+        ADD_FAILURE() << "EMMTimerError expected";
+    } catch (const EMMTimerError& error) {
+        EXPECT_STREQ(error.what(), "No timer available");
+    }
+    EXPECT_EQ(timer.Interval(), 10u);
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "platform/TimerService.h"
 
 #include "TimerProbe.h"
-#include "platform/TimerTestHooks.h"
 
 #include <atomic>
 #include <chrono>
@@ -166,16 +165,6 @@ TEST(SystemTimerService, CallbackMayKillAnotherTimer) {
     ASSERT_TRUE(waitUntil([&] { return victimTicksAtKill >= 0; }));
     std::this_thread::sleep_for(30ms);
     EXPECT_EQ(victim.ticks, victimTicksAtKill);
-}
-
-TEST(SystemTimerService, CreationFailsWhileHookIsSet) {
-    TimerProbe probe;
-    platform::setTimerCreationFailsForTesting(true);
-    EXPECT_EQ(start(probe, 10), 0u);
-    platform::setTimerCreationFailsForTesting(false);
-    const std::uint32_t id = start(probe, 10);
-    EXPECT_NE(id, 0u);
-    service().timeKillEvent(id);
 }
 
 // Leaving main with timers running: no callback may run into statics that

@@ -44,6 +44,9 @@ public:
     std::uint32_t timeSetEvent(std::uint32_t delayMs, std::uint32_t,
                                platform::TimerCallback callback, std::uintptr_t user,
                                std::uint32_t) override {
+        if (failCreation) {
+            return 0;
+        }
         const std::uint32_t id = nextId_++;
         running_[id] = {callback, user, delayMs};
         return id;
@@ -62,6 +65,8 @@ public:
         return false;
     }
     std::size_t runningCount() const { return running_.size(); }
+    // While set, every creation fails, as a system with no timer left.
+    bool failCreation = false;
 
 private:
     struct Entry {

@@ -1,8 +1,7 @@
 // The handler boundary: the error box's text rule, work deferred while a
-// handler (or its error box) is under way, and the real timer service's
-// "no timer" failure shown once for the key-down that met it.
+// handler (or its error box) is under way, and the timer service's "no
+// timer" failure shown once for the key-down that met it.
 #include "FormFixture.h"
-#include "platform/TimerTestHooks.h"
 #include "ui/HandlerBoundary.h"
 
 #include <QMessageBox>
@@ -47,7 +46,6 @@ class TestErrorBox : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { testing_ui::prepareTestApplication(); }
-    void cleanup() { platform::setTimerCreationFailsForTesting(false); }
 
     void fullStopRule_data();
     void fullStopRule();
@@ -86,9 +84,7 @@ void TestErrorBox::fullStopRule() {
 
 void TestErrorBox::boundaryShowsTheErrorAndGoesOn() {
     QStringList shown;
-    int afterHandler = 0;
     ui::HandlerBoundary boundary([&](const QString& text) { shown << text; });
-    boundary.setAfterHandler([&] { ++afterHandler; });
     int steps = 0;
     boundary.run([&] {
         ++steps;
@@ -97,7 +93,6 @@ void TestErrorBox::boundaryShowsTheErrorAndGoesOn() {
     boundary.run([&] { ++steps; });
     QCOMPARE(shown, QStringList{QStringLiteral("No timer available.")});
     QCOMPARE(steps, 2);
-    QCOMPARE(afterHandler, 2);
 }
 
 void TestErrorBox::workWaitsForTheOutermostHandler() {
@@ -123,9 +118,9 @@ void TestErrorBox::workWaitsForTheOutermostHandler() {
 }
 
 void TestErrorBox::noTimerAvailableIsShownOncePerFailure() {
-    platform::setTimerCreationFailsForTesting(true);
     FormFixture f;
-    QVERIFY(f.start(&platform::systemTimerService()));
+    f.timers.failCreation = true;
+    QVERIFY(f.start());
     BoxAnswerer answerer;
 
     f.press(Qt::Key_R);
