@@ -4,7 +4,15 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    // The program reads no command line, and neither does Qt on its
+    // behalf: -reverse, -qwindowtitle, -platform and the like would change
+    // the fixed window. Qt gets the program name alone; the platform's own
+    // environment variables (QT_QPA_PLATFORM, QT_SCALE_FACTOR, ...) still
+    // apply. QApplication keeps both references for its whole life.
+    char programName[] = "tonpara";
+    char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : programName, nullptr};
+    int qtArgc = 1;
+    QApplication app(qtArgc, qtArgv);
     ui::prepareApplication(app);
     TForm1 form;
     form.show();
