@@ -38,16 +38,11 @@ void HandlerBoundary::drain() {
         Draining& operator=(const Draining&) = delete;
         bool& flag_;
     };
-    {
-        const Draining guard(draining_);
-        while (!deferred_.empty()) {
-            std::function<void()> work = std::move(deferred_.front());
-            deferred_.pop_front();
-            work();
-        }
-    }
-    if (afterHandler_) {
-        afterHandler_();
+    const Draining guard(draining_);
+    while (!deferred_.empty()) {
+        std::function<void()> work = std::move(deferred_.front());
+        deferred_.pop_front();
+        work();
     }
 }
 

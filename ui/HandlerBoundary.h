@@ -26,8 +26,6 @@ public:
     // Shows the finished text, modally; runs inside the failing handler, so
     // deferred work keeps waiting until the box is dismissed.
     using Presenter = std::function<void(const QString& text)>;
-    // Runs after every outermost handler, once deferred work is done.
-    using AfterHandler = std::function<void()>;
 
     explicit HandlerBoundary(Presenter presenter);
 
@@ -49,7 +47,6 @@ public:
     // Runs `work` now when no handler is under way, else after the
     // outermost one ends. `work` re-checks whatever it depends on.
     void whenIdle(std::function<void()> work);
-    void setAfterHandler(AfterHandler hook) { afterHandler_ = std::move(hook); }
 
 private:
     struct Depth {
@@ -63,7 +60,6 @@ private:
     void drain();
 
     Presenter presenter_;
-    AfterHandler afterHandler_;
     int depth_ = 0;
     bool draining_ = false;
     std::deque<std::function<void()>> deferred_;

@@ -6,7 +6,6 @@
 #include "ui/KeyPreview.h"
 #include "ui/PlatformPorts.h"
 #include "ui/StoredForm.h"
-#include "ui/TestStateFile.h"
 #include "ui/wordprocessor/RichEdit.h"
 #include "ui/wordprocessor/WordProcessorPane.h"
 
@@ -24,10 +23,6 @@ namespace {
 
 const QString kIconPath = QStringLiteral(":/artwork/tonpara.svg");
 
-QString number(int value) {
-    return QString::number(value);
-}
-
 } // namespace
 
 TForm1::TForm1()
@@ -41,7 +36,7 @@ TForm1::TForm1(std::unique_ptr<drill::SoundPort> sound, std::unique_ptr<drill::R
 
 TForm1::TForm1(drill::SoundPort& sound, drill::RandomPort& random, platform::TimerService& timers)
     : QWidget(nullptr), boundary_([this](const QString& text) { showError(text); }),
-      drill_(*this, sound, random), stateFile_(ui::TestStateFile::fromEnvironment()) {
+      drill_(*this, sound, random) {
     setObjectName(ui::fromUtf8(ui::kFormName));
     setWindowTitle(ui::fromUtf8(ui::kStoredWindow.caption));
     setAccessibleName(windowTitle());
@@ -75,9 +70,6 @@ TForm1::TForm1(drill::SoundPort& sound, drill::RandomPort& random, platform::Tim
     createTimers(timers);
     pane_ = std::make_unique<WordProcessorPane>(static_cast<TRichEdit&>(named("RichEdit1")), *this);
     bindEvents();
-    if (stateFile_) {
-        boundary_.setAfterHandler([this] { writeStateFile(); });
-    }
 
     placeFrame();
     setFocus();
@@ -155,13 +147,11 @@ void TForm1::ensureActivated() {
         return;
     }
     activated_ = true;
-    ++activations_;
     runHandler([this] { drill_.FormActivate(); });
 }
 
 void TForm1::keyDown(std::uint16_t virtualKey) {
     ensureActivated();
-    ++keyDowns_;
     runHandler([this, virtualKey] {
         std::uint16_t key = virtualKey;
         drill_.FormKeyDown(key);
@@ -170,7 +160,6 @@ void TForm1::keyDown(std::uint16_t virtualKey) {
 
 void TForm1::keyUp() {
     ensureActivated();
-    ++keyUps_;
     runHandler([this] { drill_.FormKeyUp(); });
 }
 
@@ -179,32 +168,4 @@ void TForm1::showError(const QString& text) {
                     QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("errorBox"));
     box.exec();
-}
-
-void TForm1::writeStateFile() {
-    const drill::DrillState& state = drill_.state();
-    stateFile_->write({
-        {QStringLiteral("activations"), number(activations_)},
-        {QStringLiteral("keyDowns"), number(keyDowns_)},
-        {QStringLiteral("keyUps"), number(keyUps_)},
-        {QStringLiteral("KeyCount"), number(state.KeyCount)},
-        {QStringLiteral("HitCount"), number(state.HitCount)},
-        {QStringLiteral("ElapsedSeconds"), number(state.ElapsedSeconds)},
-        {QStringLiteral("TrialTicks"), number(state.TrialTicks)},
-        {QStringLiteral("Region"), number(state.Region)},
-        {QStringLiteral("statictext47"), ui::fromUtf8(caption("statictext47"))},
-        {QStringLiteral("statictext50"), ui::fromUtf8(caption("statictext50"))},
-        {QStringLiteral("Label4"), ui::fromUtf8(caption("Label4"))},
-        {QStringLiteral("StaticText57"), ui::fromUtf8(caption("StaticText57"))},
-        {QStringLiteral("Label6"), ui::fromUtf8(caption("Label6"))},
-        {QStringLiteral("Label14"), ui::fromUtf8(caption("Label14"))},
-        {QStringLiteral("StaticText61"), ui::fromUtf8(caption("StaticText61"))},
-        {QStringLiteral("Label15"), ui::fromUtf8(caption("Label15"))},
-        {QStringLiteral("Label18"), ui::fromUtf8(caption("Label18"))},
-        {QStringLiteral("StaticText55"), ui::fromUtf8(caption("StaticText55"))},
-        {QStringLiteral("StaticText56"), ui::fromUtf8(caption("StaticText56"))},
-        {QStringLiteral("MMTimer1"), number(timer("MMTimer1").Enabled() ? 1 : 0)},
-        {QStringLiteral("MMTimer2"), number(timer("MMTimer2").Enabled() ? 1 : 0)},
-        {QStringLiteral("Form1"), named("Form1").palette().color(QPalette::Window).name()},
-    });
 }

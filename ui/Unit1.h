@@ -25,7 +25,6 @@ class WordProcessorPane;
 
 namespace ui {
 class KeyPreview;
-class TestStateFile;
 } // namespace ui
 
 class TForm1 : public QWidget, public drill::WindowPort {
@@ -70,7 +69,6 @@ private:
     void installKeyPreview();
     void placeFrame();
     void showError(const QString& text);
-    void writeStateFile();
 
     // Handler entry points, on the window's thread.
     void ensureActivated();
@@ -108,12 +106,6 @@ private:
 
     std::unique_ptr<WordProcessorPane> pane_;
     ui::KeyPreview* keyPreview_ = nullptr;
-    std::unique_ptr<ui::TestStateFile> stateFile_;
-    // What the drill's key handlers have been called with, for the test
-    // hook's state file.
-    int activations_ = 0;
-    int keyDowns_ = 0;
-    int keyUps_ = 0;
     bool activated_ = false;
     bool frameAdjusted_ = false;
     bool destroying_ = false;

@@ -1,36 +1,81 @@
-# Shared by the end-to-end scripts: a private X server, the real program on
-# it with its test state file, and ways to read that file. Source it after
-# `set -euo pipefail`; it sets $work, $DISPLAY, $app_pid and $window.
+# Shared by the end-to-end scripts: a private X server with a private D-Bus
+# session and accessibility bus, the real program on it, and ways to read its
+# window through the accessibility tree (atspi.py), as a screen reader does.
+# Source it after `set -euo pipefail`; it sets $work, $DISPLAY, $app_pid and
+# $window.
 #
-#   start_program <path to tonpara>   start_display, then start_app
-#   start_display               a private X server with key auto-repeat on
-#   start_app <path to tonpara> the program, until its window is activated
-#   value NAME                  the named entry of the state file
-#   wait_for NAME VALUE [SEC]   until the state file shows it (default 20 s)
-#   fail MESSAGE                print the message and the state file, exit 1
+#   start_program <tonpara> [args]  start_display, then start_app
+#   start_display               X server with key auto-repeat on, D-Bus, AT-SPI
+#   start_app <tonpara> [args]  the program, until its window is active and
+#                               the first activation has shown the task key
+#   value NAME                  the named control's caption
+#   read_captions NAME ...      several captions at once, into ${shown[NAME]}
+#   wait_for NAME VALUE [SEC]   until the control shows it (default 20 s)
+#   wait_for_all N=V ... [--timeout SEC]   several at once
+#   colour_at X Y               the colour on screen at X,Y in the window,
+#                               as #rrggbb
+#   fail MESSAGE                print the message and the captions, exit 1
 #   extra_pids                  further processes for cleanup to end
 
 work=$(mktemp -d)
-xvfb_pid="" app_pid="" extra_pids=""
+xvfb_pid="" bus_pid="" a11y_pid="" app_pid="" extra_pids=""
 cleanup() {
-    for pid in $extra_pids $app_pid $xvfb_pid; do
+    for pid in $extra_pids $app_pid $a11y_pid $bus_pid $xvfb_pid; do
         kill "$pid" 2>/dev/null || true
     done
     rm -rf "$work"
 }
 trap cleanup EXIT
+# Says why the script ended when a signal ends it; cleanup still runs.
+for signal in TERM INT HUP; do
+    trap "echo 'e2e: ended by SIG$signal' >&2; exit 1" "$signal"
+done
 
-fail() { echo "FAIL: $*" >&2; [[ -f $work/state ]] && cat "$work/state" >&2; exit 1; }
+# Debian's python3-pyatspi belongs to the system's Python, whatever python3
+# comes first in PATH.
+atspi=(/usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/atspi.py")
 
-value() { sed -n "s/^$1=//p" "$work/state" 2>/dev/null; }
+fail() {
+    echo "FAIL: $*" >&2
+    if [[ -n $app_pid ]] && kill -0 "$app_pid" 2>/dev/null; then
+        echo "the window shows:" >&2
+        "${atspi[@]}" --pid "$app_pid" --timeout 5 get >&2 || true
+    fi
+    exit 1
+}
+
+value() { "${atspi[@]}" --pid "$app_pid" get "$1" | sed -n "s/^$1=//p"; }
+
+# Reads several captions in one go into the associative array `shown`; a
+# control that is not showing is left out.
+declare -A shown
+read_captions() {
+    shown=()
+    local line
+    while IFS= read -r line; do
+        [[ $line == *=* ]] && shown[${line%%=*}]=${line#*=}
+    done < <("${atspi[@]}" --pid "$app_pid" get "$@")
+}
 
 wait_for() {
-    local tenths=$((${3:-20} * 10))
-    for _ in $(seq "$tenths"); do
-        [[ "$(value "$1")" == "$2" ]] && return 0
-        sleep 0.1
+    "${atspi[@]}" --pid "$app_pid" --timeout "${3:-20}" wait "$1=$2" ||
+        fail "$1 never showed $2"
+}
+
+wait_for_all() {
+    local timeout=20 pairs=()
+    while (($#)); do
+        if [[ $1 == --timeout ]]; then timeout=$2; shift 2; else pairs+=("$1"); shift; fi
     done
-    fail "$1 never became $2 (is $(value "$1"))"
+    "${atspi[@]}" --pid "$app_pid" --timeout "$timeout" wait "${pairs[@]}" ||
+        fail "the window never showed ${pairs[*]}"
+}
+
+colour_at() {
+    local left top
+    eval "$(xdotool getwindowgeometry --shell "$window" | sed -n 's/^X=/left=/p; s/^Y=/top=/p')"
+    import -window root -crop "1x1+$((left + $1))+$((top + $2))" -depth 8 txt:- |
+        sed -n 's/.*\(#[0-9A-Fa-f]\{6\}\).*/\1/p' | tr 'A-F' 'a-f'
 }
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
@@ -45,19 +90,43 @@ start_display() {
     [[ -s $work/display ]] || fail "Xvfb did not start"
     export DISPLAY=":$(cat "$work/display")"
     xset r on
+
+    # A D-Bus session of our own, and on it the accessibility bus that the
+    # program's toolkit registers with and the tests read from.
+    mkdir -m 700 "$work/runtime"
+    export XDG_RUNTIME_DIR=$work/runtime
+    dbus-daemon --session --nofork --print-address=4 4>"$work/bus" 2>"$work/dbus.log" &
+    bus_pid=$!
+    for _ in $(seq 100); do [[ -s $work/bus ]] && break; sleep 0.1; done
+    [[ -s $work/bus ]] || fail "the D-Bus session did not start: $(cat "$work/dbus.log")"
+    export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/a11y.log" 2>&1 &
+    a11y_pid=$!
+    for _ in $(seq 200); do
+        gdbus call --session -d org.a11y.Bus -o /org/a11y/bus -m org.a11y.Bus.GetAddress \
+            >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    gdbus call --session -d org.a11y.Bus -o /org/a11y/bus -m org.a11y.Bus.GetAddress \
+        >/dev/null 2>&1 || fail "the accessibility bus did not start: $(cat "$work/a11y.log")"
 }
 
 start_app() {
-    TONPARA_TEST_STATE_FILE="$work/state" SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb "$1" &
+    # Qt's accessibility bridge otherwise waits for a screen reader to ask
+    # for it through the session's settings.
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb "$@" \
+        >"$work/app.log" 2>&1 &
     app_pid=$!
-    window=$(timeout 20 xdotool search --sync --name '^Tonpara$' | head -n1)
-    [[ -n $window ]] || fail "no window"
-    wait_for activations 1
+    window=$(timeout 20 xdotool search --sync --name '^Tonpara$' | head -n1) || true
+    [[ -n $window ]] || fail "no window named Tonpara: $(cat "$work/app.log")"
+    "${atspi[@]}" --pid "$app_pid" --timeout 20 active || fail "the window never became active"
+    # The first activation draws the index-finger region's first task key.
+    wait_for statictext47 R
 }
 
 start_program() {
     start_display
-    start_app "$1"
+    start_app "$@"
 }
 
 # Waits up to 10 s for the program to end and fails unless its exit code is 0.

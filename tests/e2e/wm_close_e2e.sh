@@ -4,7 +4,7 @@
 # request that a title bar's close box and a task bar send
 # (_NET_CLOSE_WINDOW, which the manager turns into WM_DELETE_WINDOW), and
 # Close in the window menu. Each must end the program at once with exit
-# code 0.
+# code 0. The window is read through its accessibility tree.
 #
 #   wm_close_e2e.sh <path to tonpara>
 set -euo pipefail
@@ -23,7 +23,6 @@ visible_top_levels() { xdotool search --maxdepth 1 --onlyvisible --name '' | wc 
 
 run_and_close() {
     local how=$1
-    rm -f "$work/state"
     start_app "$program"
     # The window manager maps and focuses the window after the program has;
     # wait until the manager reports it active, or a key would go elsewhere.
@@ -37,8 +36,9 @@ run_and_close() {
     done
     [[ -n $managed ]] || fail "the window never became active"
     xdotool key r
-    wait_for KeyCount 1
-    wait_for MMTimer1 1
+    # The key-down is counted and the elapsed clock ticks.
+    wait_for Label4 1
+    wait_for StaticText56 1
     case $how in
     alt-f4) xdotool key alt+F4 ;;
     close-request) wmctrl -i -c "$managed" ;;
