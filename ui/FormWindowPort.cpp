@@ -1,0 +1,97 @@
+#include "ui/FormWindowPort.h"
+
+#include "ui/Colours.h"
+#include "ui/FormClocks.h"
+#include "ui/RadioGroup.h"
+#include "ui/TextControl.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <stdexcept>
+
+namespace ui {
+
+FormWindowPort::FormWindowPort(const ControlMap& controls, FormClocks& clocks, QWidget& surface)
+    : controls_(controls), clocks_(clocks), surface_(surface) {}
+
+void FormWindowPort::setCaption(std::string_view control, std::string_view text) {
+    QWidget& widget = namedControl(controls_, control);
+    const QString caption = fromUtf8(text);
+    if (auto* textControl = qobject_cast<TextControl*>(&widget)) {
+        textControl->setCaption(caption);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(&widget)) {
+        button->setText(caption);
+        button->setAccessibleName(caption);
+    } else if (auto* group = qobject_cast<QGroupBox*>(&widget)) {
+        group->setTitle(caption);
+        group->setAccessibleName(caption);
+    } else {
+        throw std::invalid_argument("control has no caption: " + std::string(control));
+    }
+}
+
+std::string FormWindowPort::caption(std::string_view control) const {
+    QWidget& widget = namedControl(controls_, control);
+    if (const auto* textControl = qobject_cast<const TextControl*>(&widget)) {
+        return textControl->text().toStdString();
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) {
+        return button->text().toStdString();
+    }
+    if (const auto* group = qobject_cast<const QGroupBox*>(&widget)) {
+        return group->title().toStdString();
+    }
+    throw std::invalid_argument("control has no caption: " + std::string(control));
+}
+
+void FormWindowPort::setColour(std::string_view control, drill::Colour colour) {
+    // Controls without a colour of their own leave the Window role unset
+    // and so follow the new colour at once.
+    QWidget& widget = namedControl(controls_, control);
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, toQColor(colour));
+    widget.setPalette(palette);
+}
+
+void FormWindowPort::setFontColour(std::string_view keyCell, drill::Colour colour) {
+    auto* cell = qobject_cast<TextControl*>(&namedControl(controls_, keyCell));
+    if (cell == nullptr) {
+        throw std::invalid_argument("not a key cell: " + std::string(keyCell));
+    }
+    if (colour == drill::clNone) {
+        cell->setMarked(true);
+        return;
+    }
+    cell->setMarked(false);
+    const QColor wanted = toQColor(colour);
+    QPalette palette = cell->palette();
+    if (palette.color(QPalette::WindowText) != wanted ||
+        !palette.isBrushSet(QPalette::Active, QPalette::WindowText)) {
+        palette.setColor(QPalette::WindowText, wanted);
+        cell->setPalette(palette);
+    }
+}
+
+void FormWindowPort::setVisible(std::string_view control, bool shown) {
+    namedControl(controls_, control).setVisible(shown);
+}
+
+int FormWindowPort::itemIndex(std::string_view selector) const {
+    const auto* group = qobject_cast<const RadioGroup*>(&namedControl(controls_, selector));
+    if (group == nullptr) {
+        throw std::invalid_argument("not a selector: " + std::string(selector));
+    }
+    return group->itemIndex();
+}
+
+void FormWindowPort::setTimerEnabled(std::string_view timer, bool enabled) {
+    clocks_.setEnabled(timer, enabled);
+}
+
+void FormWindowPort::paintPendingNow() {
+    // Paints only what is already marked dirty; nothing new is marked.
+    QCoreApplication::sendPostedEvents(&surface_, QEvent::UpdateRequest);
+}
+
+} // namespace ui
