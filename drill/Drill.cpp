@@ -1,5 +1,7 @@
 #include "drill/Drill.h"
 
+#include "drill/ControlNames.h"
+
 #include <string>
 
 namespace drill {
@@ -14,7 +16,7 @@ void Drill::showNumber(std::string_view control, std::int64_t value) {
 // Gives the drill state its start values without running the mode switch: the
 // stored window already stands in the standard layout with stopped clocks.
 void Drill::FormActivate() {
-    window_.setVisible("RichEdit1", false);
+    window_.setVisible(names::RichEdit1, false);
     state_.Mode = ModeState::Standard;
     state_.TrialActive = false;
     state_.TrialTicks = 0;

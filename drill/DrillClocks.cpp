@@ -1,6 +1,7 @@
 // The two clocks. Ticks arrive already serialised with the window's thread
 // and only while their timer is enabled, so they read and write the state
 // like any other handler.
+#include "drill/ControlNames.h"
 #include "drill/Drill.h"
 
 #include <algorithm>
@@ -23,8 +24,8 @@ constexpr std::int32_t nextTrialMinutes(std::int32_t minutes) {
 
 void Drill::MMTimer1Timer() {
     ++state_.ElapsedSeconds;
-    showNumber("StaticText55", state_.ElapsedSeconds / 60);
-    showNumber("StaticText56", state_.ElapsedSeconds % 60);
+    showNumber(names::StaticText55, state_.ElapsedSeconds / 60);
+    showNumber(names::StaticText56, state_.ElapsedSeconds % 60);
     window_.paintPendingNow();
 }
 
@@ -32,24 +33,24 @@ void Drill::MMTimer2Timer() {
     ++state_.TrialTicks;
     const std::int32_t limit = state_.TrialMinutes * 60;
     if (state_.TrialTicks < limit) {
-        showNumber("Label18", limit - state_.TrialTicks);
+        showNumber(names::Label18, limit - state_.TrialTicks);
         return;
     }
     // Time-up. A key-down after it enables the countdown again; its next tick
     // lands here once more, so the label never goes below "0".
-    window_.setTimerEnabled("MMTimer2", false);
-    window_.setCaption("Label18", "0");
-    window_.setColour("Form1", clYellow);
+    window_.setTimerEnabled(names::MMTimer2, false);
+    window_.setCaption(names::Label18, "0");
+    window_.setColour(names::Form1, clYellow);
 }
 
 // Leaves the window colour alone: a yellow time-up stays yellow until the
 // time-trial reset or a mode switch.
 void Drill::Label15Click() {
-    window_.setTimerEnabled("MMTimer2", false);
-    window_.setCaption("Label18", "0");
+    window_.setTimerEnabled(names::MMTimer2, false);
+    window_.setCaption(names::Label18, "0");
     state_.TrialTicks = 0;
     state_.TrialMinutes = nextTrialMinutes(state_.TrialMinutes);
-    showNumber("Label15", state_.TrialMinutes);
+    showNumber(names::Label15, state_.TrialMinutes);
 }
 
 } // namespace drill

@@ -3,10 +3,11 @@
 // plays no part, so overlapping keys and releases whose key-down went to
 // another window are judged against the last letter pressed.
 #include "drill/Accuracy.h"
+#include "drill/ControlNames.h"
 #include "drill/Drill.h"
 #include "drill/KeyCells.h"
 #include "drill/MarkClearOrder.h"
-#include "drill/PickLists.h"
+#include "drill/Regions.h"
 
 #include <array>
 #include <cstddef>
@@ -15,8 +16,8 @@
 namespace drill {
 namespace {
 
-constexpr std::string_view kTaskCell = "statictext47";
-constexpr std::string_view kPressedKeyCell = "statictext50";
+constexpr std::string_view kTaskCell = names::statictext47;
+constexpr std::string_view kPressedKeyCell = names::statictext50;
 
 // Resolved once at compile time; a letter without a cell fails the build.
 constexpr auto kClearOrderCells = [] {
@@ -34,11 +35,11 @@ void Drill::FormKeyDown(std::uint16_t& key) {
     // A timer that cannot start throws here and ends the key-down with the
     // count already raised; the caller shows the error.
     if (state_.TrialActive) {
-        window_.setTimerEnabled("MMTimer2", true);
-        showNumber("Label14", state_.KeyCount);
+        window_.setTimerEnabled(names::MMTimer2, true);
+        showNumber(names::Label14, state_.KeyCount);
     } else {
-        window_.setTimerEnabled("MMTimer1", true);
-        showNumber("Label4", state_.KeyCount);
+        window_.setTimerEnabled(names::MMTimer1, true);
+        showNumber(names::Label4, state_.KeyCount);
     }
     if (state_.Mode == ModeState::WordProcessor) {
         return;
@@ -67,17 +68,17 @@ void Drill::FormKeyUp() {
     // The sound plays to its end before anything the learner sees changes.
     sound_.playSync("ok.wav");
     ++state_.HitCount;
-    showNumber("StaticText57", state_.HitCount);
-    showNumber("StaticText61", state_.HitCount);
+    showNumber(names::StaticText57, state_.HitCount);
+    showNumber(names::StaticText61, state_.HitCount);
     // A hit with no counted keystroke (a reset while the key was held, or a
     // release whose key-down went elsewhere) has no accuracy: the label keeps
     // what it shows and the drill goes on.
     if (state_.KeyCount != 0) {
-        showNumber("Label6", accuracyPercent(state_.HitCount, state_.KeyCount));
+        showNumber(names::Label6, accuracyPercent(state_.HitCount, state_.KeyCount));
     }
-    const PickList& list = pickListForRegion(state_.Region);
-    const int slot = random_.draw(static_cast<int>(list.slots.size()));
-    window_.setCaption(kTaskCell, list.slots.substr(static_cast<std::size_t>(slot), 1));
+    const std::string_view slots = regionRow(state_.Region).pickSlots;
+    const int slot = random_.draw(static_cast<int>(slots.size()));
+    window_.setCaption(kTaskCell, slots.substr(static_cast<std::size_t>(slot), 1));
 }
 
 } // namespace drill

@@ -1,5 +1,6 @@
 // Practice modes and the two resets. None of them touches the region, the
 // trial length, the task and pressed-key cells or the key cells' colours.
+#include "drill/ControlNames.h"
 #include "drill/Drill.h"
 #include "drill/ModeLayout.h"
 
@@ -26,7 +27,7 @@ ModeState modeOfItem(int itemIndex) {
 } // namespace
 
 void Drill::RadioGroup2Click() {
-    state_.Mode = modeOfItem(window_.itemIndex("RadioGroup2"));
+    state_.Mode = modeOfItem(window_.itemIndex(names::RadioGroup2));
     Button5Click();
 }
 
@@ -34,9 +35,9 @@ void Drill::Button5Click() {
     state_.ElapsedSeconds = 0;
     state_.HitCount = 0;
     state_.KeyCount = 0;
-    window_.setColour("Form1", clTeal);
-    window_.setTimerEnabled("MMTimer1", false);
-    window_.setTimerEnabled("MMTimer2", false);
+    window_.setColour(names::Form1, clTeal);
+    window_.setTimerEnabled(names::MMTimer1, false);
+    window_.setTimerEnabled(names::MMTimer2, false);
     for (const ModeLayoutRow& row : kModeLayout) {
         window_.setVisible(row.control, shownInMode(row, state_.Mode));
     }
@@ -45,9 +46,9 @@ void Drill::Button5Click() {
         StaticText59Click();
         state_.TrialTicks = 0;
         state_.TrialActive = false;
-        window_.setCaption("Label14", "0");
-        window_.setCaption("Label18", "0");
-        window_.setCaption("StaticText61", "0");
+        window_.setCaption(names::Label14, "0");
+        window_.setCaption(names::Label18, "0");
+        window_.setCaption(names::StaticText61, "0");
         RadioGroup1Click();
         break;
     case ModeState::TimeTrial:
@@ -63,16 +64,16 @@ void Drill::Button5Click() {
 }
 
 void Drill::RadioGroup1Click() {
-    window_.setVisible("Panel1", window_.itemIndex("RadioGroup1") == 0);
+    window_.setVisible(names::Panel1, window_.itemIndex(names::RadioGroup1) == 0);
 }
 
 void Drill::StaticText59Click() {
     state_.ElapsedSeconds = 0;
     state_.HitCount = 0;
     state_.KeyCount = 0;
-    window_.setTimerEnabled("MMTimer1", false);
-    for (std::string_view label :
-         {"Label4", "Label6", "StaticText55", "StaticText56", "StaticText57"}) {
+    window_.setTimerEnabled(names::MMTimer1, false);
+    for (std::string_view label : {names::Label4, names::Label6, names::StaticText55,
+                                   names::StaticText56, names::StaticText57}) {
         window_.setCaption(label, "0");
     }
 }
@@ -82,9 +83,9 @@ void Drill::Label7Click() {
     state_.ElapsedSeconds = 0;
     state_.HitCount = 0;
     state_.KeyCount = 0;
-    window_.setColour("Form1", clTeal);
-    window_.setTimerEnabled("MMTimer2", false);
-    for (std::string_view label : {"Label14", "Label18", "StaticText61"}) {
+    window_.setColour(names::Form1, clTeal);
+    window_.setTimerEnabled(names::MMTimer2, false);
+    for (std::string_view label : {names::Label14, names::Label18, names::StaticText61}) {
         window_.setCaption(label, "0");
     }
 }

@@ -1,3 +1,4 @@
+#include "drill/ControlNames.h"
 #include "drill/Drill.h"
 #include "drill/Regions.h"
 
@@ -6,9 +7,9 @@ namespace drill {
 void Drill::chooseRegion(int region) {
     const RegionRow& row = regionRow(region);
     if (!row.firstTaskKey.empty()) {
-        window_.setCaption("statictext47", row.firstTaskKey);
+        window_.setCaption(names::statictext47, row.firstTaskKey);
     }
-    window_.setCaption("StaticText51", row.hint);
+    window_.setCaption(names::StaticText51, row.hint);
     state_.Region = region;
     for (std::string_view panel : kRegionFramePanels) {
         window_.setColour(panel, frameColour(row, panel));

@@ -1,7 +1,8 @@
 #pragma once
 // Which controls each practice mode shows. A mode switch sets every one of
-// these in every mode and touches no other control's visibility. "Panel1" is
+// these in every mode and touches no other control's visibility. names::Panel1 is
 // shown here for the drill modes and then follows the keyboard selector.
+#include "drill/ControlNames.h"
 #include "drill/DrillState.h"
 
 #include <array>
@@ -18,19 +19,19 @@ struct ModeLayoutRow {
 
 // clang-format off
 inline constexpr std::array<ModeLayoutRow, 13> kModeLayout{{
-    {"Panel1",       {true,  true,  false}},
-    {"RadioGroup1",  {true,  true,  false}},
-    {"Panel6",       {true,  true,  false}},
-    {"statictext47", {true,  true,  false}},
-    {"statictext48", {true,  true,  false}},
-    {"statictext50", {true,  true,  false}},
-    {"statictext49", {true,  true,  false}},
-    {"StaticText51", {true,  true,  false}},
-    {"Panel9",       {true,  false, false}},
-    {"Panel10",      {false, true,  false}},
-    {"RichEdit1",    {false, false, true}},
-    {"Panel13",      {false, false, true}},
-    {"StaticText63", {false, false, true}},
+    {names::Panel1,       {true,  true,  false}},
+    {names::RadioGroup1,  {true,  true,  false}},
+    {names::Panel6,       {true,  true,  false}},
+    {names::statictext47, {true,  true,  false}},
+    {names::statictext48, {true,  true,  false}},
+    {names::statictext50, {true,  true,  false}},
+    {names::statictext49, {true,  true,  false}},
+    {names::StaticText51, {true,  true,  false}},
+    {names::Panel9,       {true,  false, false}},
+    {names::Panel10,      {false, true,  false}},
+    {names::RichEdit1,    {false, false, true}},
+    {names::Panel13,      {false, false, true}},
+    {names::StaticText63, {false, false, true}},
 }};
 // clang-format on
 

@@ -3,7 +3,6 @@
 #include "drill/FingerColours.h"
 #include "drill/KeyCells.h"
 #include "drill/MarkClearOrder.h"
-#include "drill/PickLists.h"
 #include "drill/Regions.h"
 
 #include <algorithm>
@@ -38,11 +37,28 @@ constexpr bool clearOrderNamesEachLetterOnce() {
 }
 static_assert(clearOrderNamesEachLetterOnce());
 
+// The key-cell table repeats each key's finger colour so the window can
+// build a cell from its row alone; the finger table is the one source.
+constexpr bool keyCellsWearTheirFingersColour() {
+    return std::all_of(kKeyCells.begin(), kKeyCells.end(), [](const KeyCell& cell) {
+        if (cell.caption.empty()) {
+            return true;
+        }
+        const auto finger = std::find_if(
+            kFingerColours.begin(), kFingerColours.end(), [&cell](const FingerColour& f) {
+                return f.letterKeys.find(cell.caption[0]) != std::string_view::npos ||
+                       f.hiddenKeys.find(cell.caption[0]) != std::string_view::npos;
+            });
+        return finger != kFingerColours.end() && finger->colour == cell.colour;
+    });
+}
+static_assert(keyCellsWearTheirFingersColour());
+
 constexpr bool pickListsHoldOnlyLetters() {
-    return std::all_of(kPickLists.begin(), kPickLists.end(), [](const PickList& p) {
-        return !p.slots.empty() && std::all_of(p.slots.begin(), p.slots.end(), [](char c) {
-            return letterCellIndex(c) != kNoKeyCell;
-        });
+    return std::all_of(kRegions.begin(), kRegions.end(), [](const RegionRow& r) {
+        return !r.pickSlots.empty() &&
+               std::all_of(r.pickSlots.begin(), r.pickSlots.end(),
+                           [](char c) { return letterCellIndex(c) != kNoKeyCell; });
     });
 }
 static_assert(pickListsHoldOnlyLetters());

@@ -8,8 +8,6 @@
 
 namespace ui {
 
-inline constexpr int kWindowFontHeight = 16;
-
 QString layoutFaceName();
 // Registers the substitutes for the layout's face. Process-wide; call once
 // before the first window is built (calling again changes nothing).

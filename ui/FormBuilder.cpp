@@ -1,5 +1,6 @@
 #include "ui/FormBuilder.h"
 
+#include "drill/ControlNames.h"
 #include "drill/KeyCells.h"
 #include "ui/Colours.h"
 #include "ui/Fonts.h"
@@ -190,6 +191,19 @@ QString fromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+QWidget* findControl(const ControlMap& controls, std::string_view name) {
+    const auto at = controls.find(name);
+    return at == controls.end() ? nullptr : at->second;
+}
+
+QWidget& namedControl(const ControlMap& controls, std::string_view name) {
+    QWidget* widget = findControl(controls, name);
+    if (widget == nullptr) {
+        throw std::out_of_range("no control named " + std::string(name));
+    }
+    return *widget;
+}
+
 ControlMap buildStoredForm(QWidget& client) {
     ControlMap controls;
     controls.emplace(std::string(kFormName), &client);
@@ -206,7 +220,7 @@ ControlMap buildStoredForm(QWidget& client) {
             surfaces.push_back(widget);
         }
         // The key cells lie above the drawing and the motto of Panel1.
-        if (row.name == "Panel1") {
+        if (row.name == drill::names::Panel1) {
             addKeyCells(*widget, controls);
         }
     }

@@ -20,6 +20,11 @@ using ControlMap = std::map<std::string, QWidget*, std::less<>>;
 // images) lie beneath the windowed ones, each group in creation order.
 ControlMap buildStoredForm(QWidget& client);
 
+// The named control, or nullptr.
+QWidget* findControl(const ControlMap& controls, std::string_view name);
+// The named control; throws std::out_of_range for an unknown name.
+QWidget& namedControl(const ControlMap& controls, std::string_view name);
+
 QString fromUtf8(std::string_view text);
 
 } // namespace ui

@@ -5,6 +5,7 @@
 // ControlKind). The 49 key cells of Panel1 come from the drill's key-cell
 // table and are not repeated here.
 #include "drill/Colour.h"
+#include "drill/ControlNames.h"
 
 #include <optional>
 #include <span>
@@ -31,7 +32,7 @@ enum class TextAlign { Left, Right, Centre };
 // exactly its text; Left and Top stay. Fixed keeps the stored size.
 enum class Sizing { AutoSize, Fixed };
 
-inline constexpr std::string_view kFormName = "Form1";
+inline constexpr std::string_view kFormName = drill::names::Form1;
 
 struct StoredControl {
     std::string_view name;
@@ -53,7 +54,6 @@ struct StoredControl {
     bool visible;
     bool handCursor;
     std::string_view hint; // shown as a tooltip; empty: none
-    bool tabStop;
     // Radio group: the items, separated by '\n'. Image: the picture's
     // resource path.
     std::string_view extra = {};

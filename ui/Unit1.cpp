@@ -1,10 +1,12 @@
 #include "ui/Unit1.h"
 
+#include "drill/ControlNames.h"
 #include "ui/Application.h"
 #include "ui/Colours.h"
 #include "ui/Fonts.h"
 #include "ui/KeyPreview.h"
 #include "ui/PlatformPorts.h"
+#include "ui/StoredEvents.h"
 #include "ui/StoredForm.h"
 #include "ui/wordprocessor/RichEdit.h"
 #include "ui/wordprocessor/WordProcessorPane.h"
@@ -14,6 +16,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -36,7 +39,8 @@ TForm1::TForm1(std::unique_ptr<drill::SoundPort> sound, std::unique_ptr<drill::R
 
 TForm1::TForm1(drill::SoundPort& sound, drill::RandomPort& random, platform::TimerService& timers)
     : QWidget(nullptr), boundary_([this](const QString& text) { showError(text); }),
-      drill_(*this, sound, random) {
+      clocks_(*this, boundary_, timers, [this](std::size_t clock) { tick(clock); }),
+      port_(controls_, clocks_, *this), drill_(port_, sound, random) {
     setObjectName(ui::fromUtf8(ui::kFormName));
     setWindowTitle(ui::fromUtf8(ui::kStoredWindow.caption));
     setAccessibleName(windowTitle());
@@ -49,6 +53,36 @@ TForm1::TForm1(drill::SoundPort& sound, drill::RandomPort& random, platform::Tim
     // clicked.
     setFocusPolicy(Qt::ClickFocus);
 
+    buildClientArea();
+    pane_ = std::make_unique<WordProcessorPane>(
+        static_cast<TRichEdit&>(ui::namedControl(controls_, drill::names::RichEdit1)), *this);
+    ui::bindStoredEvents(controls_, *this, drill_, *pane_, [this](std::function<void()> handler) {
+        ensureActivated();
+        runHandler(handler);
+    });
+    // BitBtn1 has no handler: its kind closes the window, and closing the
+    // last window ends the program.
+    connect(static_cast<QPushButton*>(&ui::namedControl(controls_, drill::names::BitBtn1)),
+            &QPushButton::clicked, this, &QWidget::close);
+
+    placeFrame();
+    setFocus();
+    installKeyPreview();
+}
+
+TForm1::~TForm1() {
+    // From here on no tick may reach the drill.
+    destroying_ = true;
+    clocks_.stopForGood();
+    delete keyPreview_;
+    keyPreview_ = nullptr;
+}
+
+QWidget* TForm1::control(std::string_view name) const {
+    return ui::findControl(controls_, name);
+}
+
+void TForm1::buildClientArea() {
     // The controls keep their stored places whatever the window's size; a
     // client area smaller than their extent scrolls instead.
     auto* layout = new QVBoxLayout(this);
@@ -67,28 +101,6 @@ TForm1::TForm1(drill::SoundPort& sound, drill::RandomPort& random, platform::Tim
     scrollArea_->setWidget(client_);
 
     controls_ = ui::buildStoredForm(*client_);
-    createTimers(timers);
-    pane_ = std::make_unique<WordProcessorPane>(static_cast<TRichEdit&>(named("RichEdit1")), *this);
-    bindEvents();
-
-    placeFrame();
-    setFocus();
-    installKeyPreview();
-}
-
-TForm1::~TForm1() {
-    // From here on no tick may reach the drill: stop both clocks first (a
-    // stop waits for a callback under way, and callbacks only post), then
-    // close the gate for ticks already queued.
-    destroying_ = true;
-    for (std::size_t i = 0; i < timers_.size(); ++i) {
-        if (timers_[i] != nullptr) {
-            timers_[i]->SetEnabled(false);
-            ++stopEpochs_[i];
-        }
-    }
-    delete keyPreview_;
-    keyPreview_ = nullptr;
 }
 
 void TForm1::installKeyPreview() {
@@ -161,6 +173,22 @@ void TForm1::keyDown(std::uint16_t virtualKey) {
 void TForm1::keyUp() {
     ensureActivated();
     runHandler([this] { drill_.FormKeyUp(); });
+}
+
+void TForm1::tick(std::size_t clock) {
+    runHandler([this, clock] {
+        if (clock == 0) {
+            drill_.MMTimer1Timer();
+        } else {
+            drill_.MMTimer2Timer();
+        }
+    });
+}
+
+void TForm1::runHandler(const std::function<void()>& handler) {
+    if (!destroying_) {
+        boundary_.run(handler);
+    }
 }
 
 void TForm1::showError(const QString& text) {

@@ -4,7 +4,6 @@
 #include "drill/FingerColours.h"
 #include "drill/KeyCells.h"
 #include "drill/ModeLayout.h"
-#include "drill/PickLists.h"
 #include "drill/Regions.h"
 
 #include <gtest/gtest.h>
@@ -115,7 +114,7 @@ TEST(PickLists, SlotCountsAndDoubledLetters) {
     };
     for (const Row& row :
          {Row{1, 5, 'A'}, Row{2, 6, 'O'}, Row{3, 6, 'K'}, Row{4, 13, 'N'}, Row{5, 27, 'N'}}) {
-        const std::string_view slots = drill::pickListForRegion(row.region).slots;
+        const std::string_view slots = drill::regionRow(row.region).pickSlots;
         EXPECT_EQ(slots.size(), row.slots) << row.region;
         std::map<char, int> count;
         for (char c : slots) {
@@ -125,13 +124,13 @@ TEST(PickLists, SlotCountsAndDoubledLetters) {
             EXPECT_EQ(n, letter == row.doubled ? 2 : 1) << row.region << " " << letter;
         }
     }
-    EXPECT_EQ(drill::pickListForRegion(5).slots.size() - 1, 26u);
+    EXPECT_EQ(drill::regionRow(5).pickSlots.size() - 1, 26u);
 }
 
 TEST(PickLists, EachRegionListHoldsExactlyItsFingersLetters) {
     const std::map<int, std::string> letters{{1, "AQZP"}, {2, "WSXOL"}, {3, "EDCIK"}};
     for (const auto& [region, expected] : letters) {
-        const std::string_view slots = drill::pickListForRegion(region).slots;
+        const std::string_view slots = drill::regionRow(region).pickSlots;
         EXPECT_EQ(std::set<char>(slots.begin(), slots.end()),
                   std::set<char>(expected.begin(), expected.end()))
             << region;
@@ -140,7 +139,6 @@ TEST(PickLists, EachRegionListHoldsExactlyItsFingersLetters) {
 
 TEST(Regions, UnknownNumbersThrow) {
     for (int region : {0, 6, -1}) {
-        EXPECT_THROW((void)drill::pickListForRegion(region), std::out_of_range);
         EXPECT_THROW((void)drill::regionRow(region), std::out_of_range);
     }
 }

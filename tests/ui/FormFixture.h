@@ -99,7 +99,7 @@ struct FormFixture {
     template <class T> T* control(std::string_view name) const {
         return qobject_cast<T*>(form->control(name));
     }
-    std::string caption(std::string_view name) const { return form->caption(name); }
+    std::string caption(std::string_view name) const { return form->windowPort().caption(name); }
     const drill::DrillState& state() const { return form->drillState(); }
 
     // Real key events into the window: through its QWindow, as the

@@ -3,6 +3,7 @@
 // colours that follow, focus and tab order, and the first activation.
 #include "FormFixture.h"
 #include "drill/Colour.h"
+#include "drill/ControlNames.h"
 #include "drill/KeyCells.h"
 #include "ui/Colours.h"
 #include "ui/RadioGroup.h"
@@ -16,6 +17,8 @@
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QtTest>
+#include <algorithm>
+#include <string>
 
 using testing_ui::FormFixture;
 
@@ -42,6 +45,7 @@ private Q_SLOTS:
     void initTestCase() { testing_ui::prepareTestApplication(); }
 
     void everyStoredControlIsBuiltInPlace();
+    void everyNameCodeUsesIsAStoredControl();
     void controlSettings_data();
     void controlSettings();
     void stackingFollowsCreationOrderAboveSurfaces();
@@ -82,6 +86,21 @@ void TestForm::everyStoredControlIsBuiltInPlace() {
         if (cell.charHeight != 0) {
             QCOMPARE(widget->font().pixelSize(), cell.charHeight);
         }
+    }
+}
+
+void TestForm::everyNameCodeUsesIsAStoredControl() {
+    const auto stored = ui::storedForm();
+    for (std::string_view name : drill::names::kStoredControls) {
+        const bool found = std::any_of(stored.begin(), stored.end(),
+                                       [name](const auto& row) { return row.name == name; });
+        QVERIFY2(found, std::string(name).c_str());
+    }
+    QCOMPARE(ui::kFormName, drill::names::Form1);
+    FormFixture f;
+    QVERIFY(f.start());
+    for (std::string_view clock : {drill::names::MMTimer1, drill::names::MMTimer2}) {
+        QCOMPARE(f.form->timer(clock).Name(), std::string(clock));
     }
 }
 
@@ -175,7 +194,7 @@ void TestForm::uncolouredControlsFollowTheWindowColour() {
     QVERIFY(f.start());
     const QColor teal(0, 128, 128);
     QCOMPARE(background(f.control("statictext48")), teal);
-    f.form->setColour("Form1", drill::clYellow);
+    f.form->windowPort().setColour("Form1", drill::clYellow);
     for (const char* follower : {"statictext48", "statictext49", "StaticText51"}) {
         QCOMPARE(background(f.control(follower)), QColor(Qt::yellow));
     }
@@ -184,10 +203,10 @@ void TestForm::uncolouredControlsFollowTheWindowColour() {
     QCOMPARE(background(f.control("statictext50")), QColor(Qt::magenta));
     QCOMPARE(background(f.control("RadioGroup1")), QColor(Qt::green));
     // And the labels of a panel follow that panel, not the window.
-    f.form->setColour("Panel12", drill::clRed);
+    f.form->windowPort().setColour("Panel12", drill::clRed);
     QCOMPARE(background(f.control("Label7")), QColor(Qt::red));
     QCOMPARE(background(f.control("Label18")), teal);
-    f.form->setColour("Form1", drill::clTeal);
+    f.form->windowPort().setColour("Form1", drill::clTeal);
     QCOMPARE(background(f.control("statictext49")), teal);
 }
 

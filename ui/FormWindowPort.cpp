@@ -1,32 +1,24 @@
-// TForm1 as the drill's window port: every operation addresses a control by
-// its stored name.
+#include "ui/FormWindowPort.h"
+
 #include "ui/Colours.h"
+#include "ui/FormClocks.h"
 #include "ui/RadioGroup.h"
 #include "ui/TextControl.h"
-#include "ui/Unit1.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <stdexcept>
 
-QWidget* TForm1::control(std::string_view name) const {
-    const auto at = controls_.find(name);
-    return at == controls_.end() ? nullptr : at->second;
-}
+namespace ui {
 
-QWidget& TForm1::named(std::string_view name) const {
-    QWidget* widget = control(name);
-    if (widget == nullptr) {
-        throw std::out_of_range("no control named " + std::string(name));
-    }
-    return *widget;
-}
+FormWindowPort::FormWindowPort(const ControlMap& controls, FormClocks& clocks, QWidget& surface)
+    : controls_(controls), clocks_(clocks), surface_(surface) {}
 
-void TForm1::setCaption(std::string_view control, std::string_view text) {
-    QWidget& widget = named(control);
-    const QString caption = ui::fromUtf8(text);
-    if (auto* textControl = qobject_cast<ui::TextControl*>(&widget)) {
+void FormWindowPort::setCaption(std::string_view control, std::string_view text) {
+    QWidget& widget = namedControl(controls_, control);
+    const QString caption = fromUtf8(text);
+    if (auto* textControl = qobject_cast<TextControl*>(&widget)) {
         textControl->setCaption(caption);
     } else if (auto* button = qobject_cast<QAbstractButton*>(&widget)) {
         button->setText(caption);
@@ -39,9 +31,9 @@ void TForm1::setCaption(std::string_view control, std::string_view text) {
     }
 }
 
-std::string TForm1::caption(std::string_view control) const {
-    QWidget& widget = named(control);
-    if (const auto* textControl = qobject_cast<const ui::TextControl*>(&widget)) {
+std::string FormWindowPort::caption(std::string_view control) const {
+    QWidget& widget = namedControl(controls_, control);
+    if (const auto* textControl = qobject_cast<const TextControl*>(&widget)) {
         return textControl->text().toStdString();
     }
     if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) {
@@ -53,17 +45,17 @@ std::string TForm1::caption(std::string_view control) const {
     throw std::invalid_argument("control has no caption: " + std::string(control));
 }
 
-void TForm1::setColour(std::string_view control, drill::Colour colour) {
+void FormWindowPort::setColour(std::string_view control, drill::Colour colour) {
     // Controls without a colour of their own leave the Window role unset
     // and so follow the new colour at once.
-    QWidget& widget = named(control);
+    QWidget& widget = namedControl(controls_, control);
     QPalette palette = widget.palette();
-    palette.setColor(QPalette::Window, ui::toQColor(colour));
+    palette.setColor(QPalette::Window, toQColor(colour));
     widget.setPalette(palette);
 }
 
-void TForm1::setFontColour(std::string_view keyCell, drill::Colour colour) {
-    auto* cell = qobject_cast<ui::TextControl*>(&named(keyCell));
+void FormWindowPort::setFontColour(std::string_view keyCell, drill::Colour colour) {
+    auto* cell = qobject_cast<TextControl*>(&namedControl(controls_, keyCell));
     if (cell == nullptr) {
         throw std::invalid_argument("not a key cell: " + std::string(keyCell));
     }
@@ -72,7 +64,7 @@ void TForm1::setFontColour(std::string_view keyCell, drill::Colour colour) {
         return;
     }
     cell->setMarked(false);
-    const QColor wanted = ui::toQColor(colour);
+    const QColor wanted = toQColor(colour);
     QPalette palette = cell->palette();
     if (palette.color(QPalette::WindowText) != wanted ||
         !palette.isBrushSet(QPalette::Active, QPalette::WindowText)) {
@@ -81,19 +73,25 @@ void TForm1::setFontColour(std::string_view keyCell, drill::Colour colour) {
     }
 }
 
-void TForm1::setVisible(std::string_view control, bool shown) {
-    named(control).setVisible(shown);
+void FormWindowPort::setVisible(std::string_view control, bool shown) {
+    namedControl(controls_, control).setVisible(shown);
 }
 
-int TForm1::itemIndex(std::string_view selector) const {
-    const auto* group = qobject_cast<const ui::RadioGroup*>(&named(selector));
+int FormWindowPort::itemIndex(std::string_view selector) const {
+    const auto* group = qobject_cast<const RadioGroup*>(&namedControl(controls_, selector));
     if (group == nullptr) {
         throw std::invalid_argument("not a selector: " + std::string(selector));
     }
     return group->itemIndex();
 }
 
-void TForm1::paintPendingNow() {
-    // Paints only what is already marked dirty; nothing new is marked.
-    QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
+void FormWindowPort::setTimerEnabled(std::string_view timer, bool enabled) {
+    clocks_.setEnabled(timer, enabled);
 }
+
+void FormWindowPort::paintPendingNow() {
+    // Paints only what is already marked dirty; nothing new is marked.
+    QCoreApplication::sendPostedEvents(&surface_, QEvent::UpdateRequest);
+}
+
+} // namespace ui

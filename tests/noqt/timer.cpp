@@ -1,0 +1,2 @@
+// Must compile with the timer component's flags (see drill.cpp).
+#include "timer/NewCtrls.h"

@@ -1,0 +1,24 @@
+#pragma once
+// The stored form's event bindings: which click runs which handler.
+#include "ui/FormBuilder.h"
+
+#include <functional>
+
+class QObject;
+class WordProcessorPane;
+
+namespace drill {
+class Drill;
+}
+
+namespace ui {
+
+// Runs one handler on the window's thread, through the handler boundary.
+using HandlerRunner = std::function<void(std::function<void()> handler)>;
+
+// Connects each bound control's click (a selector: its change of selection)
+// to its handler, run through `run`. `context` ends the connections.
+void bindStoredEvents(const ControlMap& controls, QObject& context, drill::Drill& drill,
+                      WordProcessorPane& pane, HandlerRunner run);
+
+} // namespace ui
