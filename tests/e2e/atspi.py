@@ -3,8 +3,9 @@
 as a screen reader does. The end-to-end scripts call it as a command; Python
 tests can import it.
 
-    atspi.py --pid PID wait NAME=CAPTION ... [--timeout S]
-        until every named control shows its caption (exit 1 on time-out)
+    atspi.py --pid PID wait NAME=CAPTION NAME~REGEX ... [--timeout S]
+        until every named control shows its caption, or one that the
+        regular expression matches in full (exit 1 on time-out)
     atspi.py --pid PID get NAME ...    the captions, one "NAME=CAPTION" a line
     atspi.py --pid PID active          until the window is the active one
 
@@ -13,19 +14,21 @@ A control's caption is its accessible name. Qt 6.4 exposes no accessible id
 the showing control whose top-left corner lies where the stored form puts
 it. A mirrored or moved layout therefore finds nothing, and says so.
 
-pyatspi keeps its first connection to the accessibility bus for the whole
-process, so one process serves one X session. Run it with the same
-DISPLAY and DBUS_SESSION_BUS_ADDRESS as the program.
+libatspi (under pyatspi too) keeps its first connection to the accessibility
+bus for the whole process, so one process serves one X session. Run it with
+the same DISPLAY and DBUS_SESSION_BUS_ADDRESS as the program, under the
+system's /usr/bin/python3 (python3-pyatspi brings its Atspi bindings).
 """
 
 import argparse
+import re
 import sys
 import time
 
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 # Top-left corners inside the window's client surface of the controls the
 # tests read: the stored place plus those of the panels that hold them.
@@ -80,7 +83,7 @@ class Window:
                     frame = app.get_child_at_index(j)
                     if frame is not None and frame.get_name() == APPLICATION_TITLE:
                         return frame
-            except gi.repository.GLib.Error:
+            except GLib.Error:
                 continue  # an application that has just gone away
         return None
 
@@ -124,13 +127,18 @@ class Window:
         return self.captions([name])[name]
 
     def wait_for(self, expected, timeout=20.0):
-        """Waits until every control in `expected` shows its caption;
-        returns what they show then, or raises TimeoutError with what they
-        showed last."""
+        """Waits until every control in `expected` shows its caption (a
+        string, or a compiled pattern that must match it in full); returns
+        what they show then, or raises TimeoutError with what they showed
+        last."""
         deadline = time.monotonic() + timeout
+        shown = {}
         while True:
-            shown = self.captions(list(expected))
-            if shown == expected:
+            try:
+                shown = self.captions(list(expected))
+            except GLib.Error:
+                pass  # a call that timed out on a busy machine: ask again
+            if shown and all(matches(want, shown[name]) for name, want in expected.items()):
                 return shown
             if time.monotonic() > deadline:
                 raise TimeoutError(describe_mismatch(expected, shown))
@@ -138,7 +146,10 @@ class Window:
 
     def is_active(self):
         self.frame.clear_cache()
-        return self.frame.get_state_set().contains(Atspi.StateType.ACTIVE)
+        try:
+            return self.frame.get_state_set().contains(Atspi.StateType.ACTIVE)
+        except GLib.Error:
+            return False
 
     def wait_until_active(self, timeout=20.0):
         deadline = time.monotonic() + timeout
@@ -148,14 +159,32 @@ class Window:
             time.sleep(0.05)
 
 
+def matches(want, have):
+    if have is None:
+        return False
+    if isinstance(want, re.Pattern):
+        return want.fullmatch(have) is not None
+    return have == want
+
+
 def describe_mismatch(expected, shown):
     parts = []
     for name, want in expected.items():
         have = shown.get(name)
-        if have != want:
+        if not matches(want, have):
             have_text = "nothing showing at its place" if have is None else repr(have)
-            parts.append(f"{name} shows {have_text}, not {want!r}")
+            want_text = f"/{want.pattern}/" if isinstance(want, re.Pattern) else repr(want)
+            parts.append(f"{name} shows {have_text}, not {want_text}")
     return "; ".join(parts)
+
+
+def parse_condition(item):
+    """NAME=CAPTION or NAME~REGEX, whichever sign comes first."""
+    cut = min((i for i in (item.find("="), item.find("~")) if i > 0), default=-1)
+    if cut < 0:
+        raise ValueError(f"not NAME=CAPTION nor NAME~REGEX: {item}")
+    name, sign, rest = item[:cut], item[cut], item[cut + 1 :]
+    return name, re.compile(rest) if sign == "~" else rest
 
 
 def main(argv):
@@ -169,7 +198,7 @@ def main(argv):
     try:
         window = Window(args.pid, timeout=args.timeout)
         if args.command == "wait":
-            expected = dict(item.split("=", 1) for item in args.items)
+            expected = dict(parse_condition(item) for item in args.items)
             window.wait_for(expected, timeout=args.timeout)
         elif args.command == "get":
             names = args.items or list(PLACES)
@@ -178,7 +207,7 @@ def main(argv):
                 print(name if value is None else f"{name}={value}")
         else:
             window.wait_until_active(timeout=args.timeout)
-    except (NotFound, TimeoutError, KeyError) as error:
+    except (NotFound, TimeoutError, KeyError, ValueError, re.error) as error:
         print(f"atspi: {error}", file=sys.stderr)
         return 1
     return 0

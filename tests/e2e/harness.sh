@@ -11,7 +11,9 @@
 #   value NAME                  the named control's caption
 #   read_captions NAME ...      several captions at once, into ${shown[NAME]}
 #   wait_for NAME VALUE [SEC]   until the control shows it (default 20 s)
-#   wait_for_all N=V ... [--timeout SEC]   several at once
+#   wait_for_all N=V N~REGEX ... [--timeout SEC]
+#                               several at once; ~ takes a caption that the
+#                               regular expression matches in full
 #   colour_at X Y               the colour on screen at X,Y in the window,
 #                               as #rrggbb
 #   fail MESSAGE                print the message and the captions, exit 1
@@ -95,7 +97,7 @@ start_display() {
     # program's toolkit registers with and the tests read from.
     mkdir -m 700 "$work/runtime"
     export XDG_RUNTIME_DIR=$work/runtime
-    dbus-daemon --session --nofork --print-address=4 4>"$work/bus" 2>"$work/dbus.log" &
+    dbus-daemon --session --nofork --print-address=4 4>"$work/bus" >"$work/dbus.log" 2>&1 &
     bus_pid=$!
     for _ in $(seq 100); do [[ -s $work/bus ]] && break; sleep 0.1; done
     [[ -s $work/bus ]] || fail "the D-Bus session did not start: $(cat "$work/dbus.log")"

@@ -27,12 +27,15 @@ surface=(300 540)
 # Give the focus back to the window so the radio button does not take the
 # key; the key preview sees it either way.
 xdotool mousemove $((X + ${surface[0]})) $((Y + ${surface[1]})) click 1
+# The mode switch stopped the countdown: a second later it still shows "0".
+[[ $(value Label18) == 0 ]] || fail "the countdown runs before the first key"
 start=$(now_ms)
 xdotool key q
 wait_for Label14 1
-wait_for Label18 59 5
-wait_for Label18 30 40
-echo "counting down: 30 s left after $(($(now_ms) - start)) ms"
+# Polling may miss a given second on a busy machine, so wait for ranges.
+wait_for_all 'Label18~5[0-9]' --timeout 5
+wait_for_all 'Label18~[1-2]?[0-9]|30' --timeout 40
+echo "counting down: $(value Label18) s left after $(($(now_ms) - start)) ms"
 wait_for Label18 0 40
 elapsed=$(($(now_ms) - start))
 for _ in $(seq 50); do [[ $(colour_at "${surface[@]}") == "#ffff00" ]] && break; sleep 0.1; done
@@ -58,5 +61,5 @@ echo "reset: window teal again, counters 0"
 # The reset also rewound the countdown: the next key starts a full minute.
 xdotool mousemove $((X + ${surface[0]})) $((Y + ${surface[1]})) click 1
 xdotool key q
-wait_for_all Label14=1 Label18=59 --timeout 5
+wait_for_all Label14=1 'Label18~5[0-9]' --timeout 5
 echo "after the reset a key starts a full minute again"

@@ -38,7 +38,7 @@ run_and_close() {
     xdotool key r
     # The key-down is counted and the elapsed clock ticks.
     wait_for Label4 1
-    wait_for StaticText56 1
+    wait_for_all 'StaticText56~[1-9][0-9]?'
     case $how in
     alt-f4) xdotool key alt+F4 ;;
     close-request) wmctrl -i -c "$managed" ;;
