@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End to end on a private X server with real key presses: start the program
-# with Qt's own command-line options, which it must ignore; type the task key
-# and see the hit; hold the task key through auto-repeat (five trials); then
-# click the close button and expect exit code 0.
+# with Qt's own command-line options, which must change neither its title nor
+# a pixel of it (against a start without them); type the task key and see the
+# hit; hold the task key through auto-repeat (five trials); then click the
+# close button and expect exit code 0.
 #
 # The window is read through its accessibility tree, as a screen reader
 # reads it. Auto-repeat is counted independently by xev watching the same
@@ -14,13 +15,40 @@ set -euo pipefail
 program=${1:?usage: drill_e2e.sh <tonpara>}
 source "$(dirname "$0")/harness.sh"
 
-# Qt would mirror the layout, rename the window and put it on no screen at
+# The screen shows the window from -4,-4 on, with no window manager to frame
+# it. The pointer goes off the window first, so no control is hovered, and
+# the picture is taken again until it holds still.
+snapshot() {
+    xdotool mousemove 1020 764
+    import -window root -crop 804x576+0+0 +repage "$work/$1.png"
+    for _ in $(seq 20); do
+        sleep 0.2
+        import -window root -crop 804x576+0+0 +repage "$work/$1-again.png"
+        [[ $(compare -metric AE "$work/$1.png" "$work/$1-again.png" null: 2>&1) == 0 ]] && return 0
+        mv "$work/$1-again.png" "$work/$1.png"
+    done
+    fail "the window never held still for a picture"
+}
+close_by_button() {
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool mousemove $((X + 594 + 40)) $((Y + 485 + 14)) click 1
+}
+
+# The window at start, as the command line cannot change it.
+start_program "$program"
+snapshot plain
+close_by_button
+expect_clean_exit "the close button"
+
+# Qt would mirror the controls, rename the window and put it on no screen at
 # all if it read these; the program gives Qt its name alone.
-start_program "$program" -reverse -qwindowtitle Renamed -platform offscreen
+start_app "$program" -reverse -qwindowtitle Renamed -platform offscreen
 [[ $(xdotool getwindowname "$window") == Tonpara ]] ||
     fail "the window is titled \"$(xdotool getwindowname "$window")\""
-# start_program found the task key at its stored place, so nothing is mirrored.
-echo "command-line options ignored: window \"Tonpara\", layout not mirrored"
+snapshot options
+changed=$(compare -metric AE "$work/plain.png" "$work/options.png" null: 2>&1 || true)
+[[ $changed == 0 ]] || fail "Qt's command-line options changed $changed pixels of the window"
+echo "command-line options ignored: window \"Tonpara\", not a pixel changed"
 
 # The task key, typed for real: a hit.
 xdotool key r
@@ -69,7 +97,6 @@ for trial in 1 2 3 4 5; do
 done
 
 # The close button ends the program at once with exit code 0.
-eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove $((X + 594 + 40)) $((Y + 485 + 14)) click 1
+close_by_button
 expect_clean_exit "the close button"
 echo "closed with exit code 0"

@@ -119,8 +119,9 @@ start_app() {
     QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb "$@" \
         >"$work/app.log" 2>&1 &
     app_pid=$!
-    window=$(timeout 20 xdotool search --sync --name '^Tonpara$' | head -n1) || true
-    [[ -n $window ]] || fail "no window named Tonpara: $(cat "$work/app.log")"
+    # The program's shown window, whatever its title.
+    window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app_pid" | head -n1) || true
+    [[ -n $window ]] || fail "no window shown: $(cat "$work/app.log")"
     "${atspi[@]}" --pid "$app_pid" --timeout 20 active || fail "the window never became active"
     # The first activation draws the index-finger region's first task key.
     wait_for statictext47 R
