@@ -20,9 +20,9 @@
 #   extra_pids                  further processes for cleanup to end
 
 work=$(mktemp -d)
-xvfb_pid="" bus_pid="" a11y_pid="" app_pid="" extra_pids=""
+xvfb_pid="" a11y_pids="" app_pid="" extra_pids=""
 cleanup() {
-    for pid in $extra_pids $app_pid $a11y_pid $bus_pid $xvfb_pid; do
+    for pid in $extra_pids $app_pid $a11y_pids $xvfb_pid; do
         kill "$pid" 2>/dev/null || true
     done
     rm -rf "$work"
@@ -32,6 +32,8 @@ trap cleanup EXIT
 for signal in TERM INT HUP; do
     trap "echo 'e2e: ended by SIG$signal' >&2; exit 1" "$signal"
 done
+
+source "$(dirname "${BASH_SOURCE[0]}")/a11y-session.sh"
 
 # Debian's python3-pyatspi belongs to the system's Python, whatever python3
 # comes first in PATH.
@@ -93,24 +95,11 @@ start_display() {
     export DISPLAY=":$(cat "$work/display")"
     xset r on
 
-    # A D-Bus session of our own, and on it the accessibility bus that the
-    # program's toolkit registers with and the tests read from.
+    # A D-Bus session of our own with the accessibility bus on it.
     mkdir -m 700 "$work/runtime"
     export XDG_RUNTIME_DIR=$work/runtime
-    dbus-daemon --session --nofork --print-address=4 4>"$work/bus" >"$work/dbus.log" 2>&1 &
-    bus_pid=$!
-    for _ in $(seq 100); do [[ -s $work/bus ]] && break; sleep 0.1; done
-    [[ -s $work/bus ]] || fail "the D-Bus session did not start: $(cat "$work/dbus.log")"
-    export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
-    /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/a11y.log" 2>&1 &
-    a11y_pid=$!
-    for _ in $(seq 200); do
-        gdbus call --session -d org.a11y.Bus -o /org/a11y/bus -m org.a11y.Bus.GetAddress \
-            >/dev/null 2>&1 && break
-        sleep 0.1
-    done
-    gdbus call --session -d org.a11y.Bus -o /org/a11y/bus -m org.a11y.Bus.GetAddress \
-        >/dev/null 2>&1 || fail "the accessibility bus did not start: $(cat "$work/a11y.log")"
+    start_a11y_session "$work" || fail "no accessibility bus"
+    export DBUS_SESSION_BUS_ADDRESS=$a11y_bus_address
 }
 
 start_app() {
