@@ -38,6 +38,22 @@ constexpr std::array kCodePages{
     CodePageName{51932, "EUC-JP"},     CodePageName{65001, "UTF-8"},
 };
 
+struct CharsetCodePage {
+    int charset;
+    int codePage;
+};
+
+// Font character sets and the code page their text is in. ANSI (0), default
+// (1) and symbol (2) fonts use the document's code page.
+constexpr std::array kCharsets{
+    CharsetCodePage{77, 10000}, CharsetCodePage{128, 932},  CharsetCodePage{129, 949},
+    CharsetCodePage{130, 1361}, CharsetCodePage{134, 936},  CharsetCodePage{136, 950},
+    CharsetCodePage{161, 1253}, CharsetCodePage{162, 1254}, CharsetCodePage{163, 1258},
+    CharsetCodePage{177, 1255}, CharsetCodePage{178, 1256}, CharsetCodePage{186, 1257},
+    CharsetCodePage{204, 1251}, CharsetCodePage{222, 874},  CharsetCodePage{238, 1250},
+    CharsetCodePage{254, 437},  CharsetCodePage{255, 850},
+};
+
 iconv_t toIconv(void* converter) {
     return static_cast<iconv_t>(converter);
 }
@@ -212,6 +228,15 @@ std::string_view iconvNameOfCodePage(int codePage) {
         }
     }
     return {};
+}
+
+int codePageOfCharset(int charset) {
+    for (const CharsetCodePage& entry : kCharsets) {
+        if (entry.charset == charset) {
+            return entry.codePage;
+        }
+    }
+    return 0;
 }
 
 CodePageDecoder::CodePageDecoder(int codePage) : codePage_(codePage), converter_(nullptr) {

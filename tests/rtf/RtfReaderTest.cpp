@@ -5,7 +5,7 @@
 //                        a run with those attributes (only non-default ones)
 //   ¶                    a paragraph end; ¶{c,li=720,...} with its format
 //   ${...}               the last paragraph's format, when not the default
-#include "ui/wordprocessor/RtfReader.h"
+#include "rtf/RtfReader.h"
 
 #include <chrono>
 #include <cstdio>
@@ -13,8 +13,6 @@
 #include <ostream>
 #include <string>
 #include <vector>
-
-namespace rtf = wordprocessor::rtf;
 
 namespace {
 
@@ -248,7 +246,9 @@ const Snippet kSnippets[] = {
 };
 
 // Names the row when a case fails, instead of dumping its bytes.
-void PrintTo(const Snippet& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const Snippet& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class RtfSnippet : public testing::TestWithParam<Snippet> {};
 

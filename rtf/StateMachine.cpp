@@ -1,274 +1,26 @@
-#include "ui/wordprocessor/RtfReader.h"
+#include "rtf/StateMachine.h"
 
 #include "platform/TextDecoding.h"
+#include "rtf/ControlWords.h"
+#include "rtf/Decoders.h"
+#include "rtf/RtfReader.h"
+#include "rtf/TextRun.h"
 
 #include <algorithm>
-#include <array>
 #include <climits>
 #include <cstddef>
 #include <map>
-#include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
-namespace wordprocessor::rtf {
+namespace rtf {
 namespace {
 
 enum class Destination : std::uint8_t { Body, Skip, FontTable, ColourTable };
 
-// What a control word does. Words not in the table are ignored, as RTF asks.
-enum class Action : std::uint8_t {
-    SkipDestination,
-    FontTable,
-    ColourTable,
-    Ansi,
-    AnsiCodePage,
-    DefaultFont,
-    FontCharset,
-    FontCodePage,
-    Red,
-    Green,
-    Blue,
-    Plain,
-    Font,
-    FontSize,
-    Bold,
-    Italic,
-    Underline,
-    UnderlineNone,
-    StrikeOut,
-    Hidden,
-    Foreground,
-    Background,
-    Superscript,
-    Subscript,
-    NoSuperSub,
-    ParagraphDefaults,
-    AlignLeft,
-    AlignRight,
-    AlignCentre,
-    AlignJustify,
-    LeftIndent,
-    RightIndent,
-    FirstLineIndent,
-    SpaceBefore,
-    SpaceAfter,
-    ParagraphBreak,
-    Character, // `value` is the code point it stands for
-    Unicode,
-    UnicodeSkip,
-    Binary,
-};
-
-struct WordEntry {
-    std::string_view name;
-    Action action;
-    char32_t value = 0; // code point for Character; code page for Ansi
-};
-
-// One table for every control word the reader acts on.
-constexpr std::array kWords{
-    // Destinations shown nowhere in the editor. Those marked \* are skipped
-    // anyway; these are the ones writers emit without the mark.
-    WordEntry{"annotation", Action::SkipDestination},
-    WordEntry{"atnauthor", Action::SkipDestination},
-    WordEntry{"atnid", Action::SkipDestination},
-    WordEntry{"author", Action::SkipDestination},
-    WordEntry{"bkmkend", Action::SkipDestination},
-    WordEntry{"bkmkstart", Action::SkipDestination},
-    WordEntry{"buptim", Action::SkipDestination},
-    WordEntry{"colorschememapping", Action::SkipDestination},
-    WordEntry{"comment", Action::SkipDestination},
-    WordEntry{"creatim", Action::SkipDestination},
-    WordEntry{"datastore", Action::SkipDestination},
-    WordEntry{"do", Action::SkipDestination},
-    WordEntry{"doccomm", Action::SkipDestination},
-    WordEntry{"docvar", Action::SkipDestination},
-    WordEntry{"falt", Action::SkipDestination},
-    WordEntry{"filetbl", Action::SkipDestination},
-    WordEntry{"fldinst", Action::SkipDestination},
-    WordEntry{"fname", Action::SkipDestination},
-    WordEntry{"footer", Action::SkipDestination},
-    WordEntry{"footerf", Action::SkipDestination},
-    WordEntry{"footerl", Action::SkipDestination},
-    WordEntry{"footerr", Action::SkipDestination},
-    WordEntry{"footnote", Action::SkipDestination},
-    WordEntry{"ftncn", Action::SkipDestination},
-    WordEntry{"ftnsep", Action::SkipDestination},
-    WordEntry{"ftnsepc", Action::SkipDestination},
-    WordEntry{"generator", Action::SkipDestination},
-    WordEntry{"header", Action::SkipDestination},
-    WordEntry{"headerf", Action::SkipDestination},
-    WordEntry{"headerl", Action::SkipDestination},
-    WordEntry{"headerr", Action::SkipDestination},
-    WordEntry{"info", Action::SkipDestination},
-    WordEntry{"keywords", Action::SkipDestination},
-    WordEntry{"latentstyles", Action::SkipDestination},
-    WordEntry{"listoverridetable", Action::SkipDestination},
-    WordEntry{"listtable", Action::SkipDestination},
-    WordEntry{"nonshppict", Action::SkipDestination},
-    WordEntry{"object", Action::SkipDestination},
-    WordEntry{"objdata", Action::SkipDestination},
-    WordEntry{"operator", Action::SkipDestination},
-    WordEntry{"panose", Action::SkipDestination},
-    WordEntry{"pgdsctbl", Action::SkipDestination},
-    WordEntry{"pict", Action::SkipDestination},
-    WordEntry{"pn", Action::SkipDestination},
-    WordEntry{"printim", Action::SkipDestination},
-    WordEntry{"private", Action::SkipDestination},
-    WordEntry{"revtbl", Action::SkipDestination},
-    WordEntry{"revtim", Action::SkipDestination},
-    WordEntry{"rsidtbl", Action::SkipDestination},
-    WordEntry{"rxe", Action::SkipDestination},
-    WordEntry{"shp", Action::SkipDestination},
-    WordEntry{"shpinst", Action::SkipDestination},
-    WordEntry{"shppict", Action::SkipDestination},
-    WordEntry{"stylesheet", Action::SkipDestination},
-    WordEntry{"subject", Action::SkipDestination},
-    WordEntry{"tc", Action::SkipDestination},
-    WordEntry{"template", Action::SkipDestination},
-    WordEntry{"themedata", Action::SkipDestination},
-    WordEntry{"title", Action::SkipDestination},
-    WordEntry{"txe", Action::SkipDestination},
-    WordEntry{"ud", Action::SkipDestination},
-    WordEntry{"userprops", Action::SkipDestination},
-    WordEntry{"xe", Action::SkipDestination},
-    WordEntry{"xmlnstbl", Action::SkipDestination},
-    // Tables of the header.
-    WordEntry{"fonttbl", Action::FontTable},
-    WordEntry{"colortbl", Action::ColourTable},
-    WordEntry{"ansi", Action::Ansi, 1252},
-    WordEntry{"mac", Action::Ansi, 10000},
-    WordEntry{"pc", Action::Ansi, 437},
-    WordEntry{"pca", Action::Ansi, 850},
-    WordEntry{"ansicpg", Action::AnsiCodePage},
-    WordEntry{"deff", Action::DefaultFont},
-    WordEntry{"fcharset", Action::FontCharset},
-    WordEntry{"cpg", Action::FontCodePage},
-    WordEntry{"red", Action::Red},
-    WordEntry{"green", Action::Green},
-    WordEntry{"blue", Action::Blue},
-    // Character formatting.
-    WordEntry{"plain", Action::Plain},
-    WordEntry{"f", Action::Font},
-    WordEntry{"fs", Action::FontSize},
-    WordEntry{"b", Action::Bold},
-    WordEntry{"i", Action::Italic},
-    WordEntry{"ul", Action::Underline},
-    WordEntry{"uld", Action::Underline},
-    WordEntry{"uldash", Action::Underline},
-    WordEntry{"uldashd", Action::Underline},
-    WordEntry{"uldashdd", Action::Underline},
-    WordEntry{"uldb", Action::Underline},
-    WordEntry{"ulhwave", Action::Underline},
-    WordEntry{"ulldash", Action::Underline},
-    WordEntry{"ulth", Action::Underline},
-    WordEntry{"ulthd", Action::Underline},
-    WordEntry{"ulthdash", Action::Underline},
-    WordEntry{"ulthdashd", Action::Underline},
-    WordEntry{"ulthdashdd", Action::Underline},
-    WordEntry{"ulthldash", Action::Underline},
-    WordEntry{"ululdbwave", Action::Underline},
-    WordEntry{"ulw", Action::Underline},
-    WordEntry{"ulwave", Action::Underline},
-    WordEntry{"ulnone", Action::UnderlineNone},
-    WordEntry{"strike", Action::StrikeOut},
-    WordEntry{"striked", Action::StrikeOut},
-    WordEntry{"v", Action::Hidden},
-    WordEntry{"cf", Action::Foreground},
-    WordEntry{"cb", Action::Background},
-    WordEntry{"highlight", Action::Background},
-    WordEntry{"chcbpat", Action::Background},
-    WordEntry{"super", Action::Superscript},
-    WordEntry{"sub", Action::Subscript},
-    WordEntry{"nosupersub", Action::NoSuperSub},
-    // Paragraph formatting.
-    WordEntry{"pard", Action::ParagraphDefaults},
-    WordEntry{"ql", Action::AlignLeft},
-    WordEntry{"qr", Action::AlignRight},
-    WordEntry{"qc", Action::AlignCentre},
-    WordEntry{"qj", Action::AlignJustify},
-    WordEntry{"qd", Action::AlignJustify},
-    WordEntry{"li", Action::LeftIndent},
-    WordEntry{"ri", Action::RightIndent},
-    WordEntry{"fi", Action::FirstLineIndent},
-    WordEntry{"sb", Action::SpaceBefore},
-    WordEntry{"sa", Action::SpaceAfter},
-    // Breaks; a table row ends a paragraph and its cells are tab-separated.
-    WordEntry{"par", Action::ParagraphBreak},
-    WordEntry{"sect", Action::ParagraphBreak},
-    WordEntry{"page", Action::ParagraphBreak},
-    WordEntry{"column", Action::ParagraphBreak},
-    WordEntry{"row", Action::ParagraphBreak},
-    WordEntry{"nestrow", Action::ParagraphBreak},
-    WordEntry{"line", Action::Character, 0x2028},
-    WordEntry{"tab", Action::Character, '\t'},
-    WordEntry{"cell", Action::Character, '\t'},
-    WordEntry{"nestcell", Action::Character, '\t'},
-    // Special characters.
-    WordEntry{"emdash", Action::Character, 0x2014},
-    WordEntry{"endash", Action::Character, 0x2013},
-    WordEntry{"emspace", Action::Character, 0x2003},
-    WordEntry{"enspace", Action::Character, 0x2002},
-    WordEntry{"qmspace", Action::Character, 0x2005},
-    WordEntry{"bullet", Action::Character, 0x2022},
-    WordEntry{"lquote", Action::Character, 0x2018},
-    WordEntry{"rquote", Action::Character, 0x2019},
-    WordEntry{"ldblquote", Action::Character, 0x201C},
-    WordEntry{"rdblquote", Action::Character, 0x201D},
-    WordEntry{"zwbo", Action::Character, 0x200B},
-    WordEntry{"zwj", Action::Character, 0x200D},
-    WordEntry{"zwnj", Action::Character, 0x200C},
-    WordEntry{"ltrmark", Action::Character, 0x200E},
-    WordEntry{"rtlmark", Action::Character, 0x200F},
-    // Unicode and binary data.
-    WordEntry{"u", Action::Unicode},
-    WordEntry{"uc", Action::UnicodeSkip},
-    WordEntry{"bin", Action::Binary},
-};
-
-const WordEntry* findWord(std::string_view name) {
-    static const std::unordered_map<std::string_view, const WordEntry*> index = [] {
-        std::unordered_map<std::string_view, const WordEntry*> map;
-        for (const WordEntry& entry : kWords) {
-            map.emplace(entry.name, &entry);
-        }
-        return map;
-    }();
-    const auto it = index.find(name);
-    return it == index.end() ? nullptr : it->second;
-}
-
-struct CharsetCodePage {
-    int charset;
-    int codePage;
-};
-
-// \fcharset values and the code page their text is in. ANSI (0), default (1)
-// and symbol (2) fonts use the document's code page.
-constexpr std::array kCharsets{
-    CharsetCodePage{77, 10000}, CharsetCodePage{128, 932},  CharsetCodePage{129, 949},
-    CharsetCodePage{130, 1361}, CharsetCodePage{134, 936},  CharsetCodePage{136, 950},
-    CharsetCodePage{161, 1253}, CharsetCodePage{162, 1254}, CharsetCodePage{163, 1258},
-    CharsetCodePage{177, 1255}, CharsetCodePage{178, 1256}, CharsetCodePage{186, 1257},
-    CharsetCodePage{204, 1251}, CharsetCodePage{222, 874},  CharsetCodePage{238, 1250},
-    CharsetCodePage{254, 437},  CharsetCodePage{255, 850},
-};
-
-int codePageOfCharset(int charset) {
-    for (const CharsetCodePage& entry : kCharsets) {
-        if (entry.charset == charset) {
-            return entry.codePage;
-        }
-    }
-    return 0;
-}
-
 constexpr int kDefaultHalfPoints = 24;
 constexpr int kMaxHalfPoints = 3276; // 1638 pt, the largest size word processors offer
 constexpr int kMaxTwips = 31680;     // 22 inches
-constexpr int kDefaultCodePage = 1252;
 
 // The state a group opens with and restores when it closes.
 struct GroupState {
@@ -290,15 +42,6 @@ struct GroupState {
 struct Font {
     std::string name;
     int codePage = 0; // 0: the document's code page
-};
-
-// Text as it arrives: bytes in one code page wait in `bytes` until something
-// that is not a byte of that code page follows, so that a lead byte and its
-// trail byte are always decoded together, whatever form each came in.
-struct TextRun {
-    std::string utf8;
-    std::string bytes;
-    int codePage = kDefaultCodePage;
 };
 
 // Clamps a parsed parameter to the range a caller can use.
@@ -555,7 +298,7 @@ private:
         if (pos_ < data_.size() && byteAt(pos_) == ' ') {
             ++pos_;
         }
-        const WordEntry* entry = name.size() <= kMaxNameLength ? findWord(name) : nullptr;
+        const ControlWord* entry = name.size() <= kMaxNameLength ? findControlWord(name) : nullptr;
         if (entry != nullptr && entry->action == Action::Binary) {
             // Raw bytes follow whatever the destination; they may hold braces.
             const auto remaining = static_cast<long long>(data_.size() - pos_);
@@ -569,7 +312,7 @@ private:
         apply(*entry, hasParameter, static_cast<int>(parameter));
     }
 
-    void apply(const WordEntry& entry, bool hasParameter, int parameter) {
+    void apply(const ControlWord& entry, bool hasParameter, int parameter) {
         GroupState& s = state();
         const bool on = !hasParameter || parameter != 0;
         switch (entry.action) {
@@ -606,10 +349,10 @@ private:
         }
         switch (entry.action) {
         case Action::Ansi:
-            ansiCodePage_ = static_cast<int>(entry.value);
+            setDocumentCodePage(static_cast<int>(entry.value));
             break;
         case Action::AnsiCodePage:
-            ansiCodePage_ = parameter;
+            setDocumentCodePage(parameter);
             break;
         case Action::DefaultFont:
             defaultFont_ = parameter;
@@ -703,6 +446,11 @@ private:
         formatDirty_ = true;
     }
 
+    void setDocumentCodePage(int codePage) {
+        ansiCodePage_ = codePage;
+        decoders_.setDocumentCodePage(codePage);
+    }
+
     // --- font and colour tables ---
 
     void fontTableWord(Action action, bool hasParameter, int parameter) {
@@ -716,7 +464,7 @@ private:
             break;
         case Action::FontCharset:
             if (fontEntryOpen_ && hasParameter) {
-                fontEntryCodePage_ = codePageOfCharset(parameter);
+                fontEntryCodePage_ = platform::codePageOfCharset(parameter);
             }
             break;
         case Action::FontCodePage:
@@ -934,45 +682,10 @@ private:
     }
 
     void addBytes(TextRun& run, std::string_view bytes, int codePage) {
-        if (run.codePage != codePage) {
-            decodePending(run);
-            run.codePage = codePage;
-        }
-        run.bytes.append(bytes);
+        run.addBytes(bytes, codePage, decoders_);
     }
-
-    void addCodePoint(TextRun& run, char32_t codePoint) {
-        decodePending(run);
-        platform::appendUtf8(run.utf8, codePoint);
-    }
-
-    void decodePending(TextRun& run) {
-        if (!run.bytes.empty()) {
-            decoderFor(run.codePage).decode(run.bytes, run.utf8);
-            run.bytes.clear();
-        }
-    }
-
-    // A code page iconv lacks falls back to the document's, then to 1252.
-    platform::CodePageDecoder& decoderFor(int codePage) {
-        const auto found = decoders_.find(codePage);
-        if (found != decoders_.end()) {
-            return *found->second;
-        }
-        platform::CodePageDecoder* decoder = nullptr;
-        try {
-            owned_.push_back(std::make_unique<platform::CodePageDecoder>(codePage));
-            decoder = owned_.back().get();
-        } catch (const platform::TextDecodingError&) {
-            if (codePage == kDefaultCodePage) {
-                throw;
-            }
-            decoder = codePage != ansiCodePage_ ? &decoderFor(ansiCodePage_)
-                                                : &decoderFor(kDefaultCodePage);
-        }
-        decoders_.emplace(codePage, decoder);
-        return *decoder;
-    }
+    void addCodePoint(TextRun& run, char32_t codePoint) { run.addCodePoint(codePoint, decoders_); }
+    void decodePending(TextRun& run) { run.decodePending(decoders_); }
 
     std::string_view data_;
     Sink& sink_;
@@ -1004,22 +717,13 @@ private:
     std::optional<ParagraphFormat> pendingParagraph_;
     ParagraphFormat lastParagraph_;
 
-    std::map<int, platform::CodePageDecoder*> decoders_;
-    std::vector<std::unique_ptr<platform::CodePageDecoder>> owned_;
+    Decoders decoders_;
 };
 
 } // namespace
 
-bool isRtf(std::string_view bytes) {
-    return bytes.substr(0, 5) == "{\\rtf";
+void readDocument(std::string_view rtf, Sink& sink) {
+    Reader(rtf, sink).read();
 }
 
-bool readRtf(std::string_view bytes, Sink& sink) {
-    if (!isRtf(bytes)) {
-        return false;
-    }
-    Reader(bytes, sink).read();
-    return true;
-}
-
-} // namespace wordprocessor::rtf
+} // namespace rtf

@@ -1,0 +1,61 @@
+#pragma once
+// The control words the reader acts on, and what each does. Words not in the
+// table are ignored, as RTF asks of a reader.
+#include <cstdint>
+#include <string_view>
+
+namespace rtf {
+
+enum class Action : std::uint8_t {
+    SkipDestination,
+    FontTable,
+    ColourTable,
+    Ansi,
+    AnsiCodePage,
+    DefaultFont,
+    FontCharset,
+    FontCodePage,
+    Red,
+    Green,
+    Blue,
+    Plain,
+    Font,
+    FontSize,
+    Bold,
+    Italic,
+    Underline,
+    UnderlineNone,
+    StrikeOut,
+    Hidden,
+    Foreground,
+    Background,
+    Superscript,
+    Subscript,
+    NoSuperSub,
+    ParagraphDefaults,
+    AlignLeft,
+    AlignRight,
+    AlignCentre,
+    AlignJustify,
+    LeftIndent,
+    RightIndent,
+    FirstLineIndent,
+    SpaceBefore,
+    SpaceAfter,
+    ParagraphBreak,
+    Character, // `value` is the code point it stands for
+    Unicode,
+    UnicodeSkip,
+    Binary,
+};
+
+struct ControlWord {
+    std::string_view name;
+    Action action;
+    char32_t value = 0; // code point for Character; code page for Ansi
+};
+
+// The entry for `name`, or nullptr for a word the reader ignores.
+const ControlWord* findControlWord(std::string_view name);
+
+} // namespace rtf
