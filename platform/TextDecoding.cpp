@@ -179,6 +179,19 @@ bool convertsFromHere(iconv_t cd, char* in, std::size_t inLeft) {
     return in != start;
 }
 
+// glibc's converters for Hebrew (1255) and Vietnamese (1258) hold back a
+// letter that a following combining mark could join. Asking for the return
+// to the initial state writes it out, so a run or a bad byte never swallows
+// the letter before it; the converter is then in its initial state.
+void flushHeldBack(iconv_t cd, std::string& out, std::size_t& used) {
+    constexpr std::size_t kLongestHeldBack = 16; // one composed letter in UTF-8, with room
+    out.resize(std::max(out.size(), used + kLongestHeldBack));
+    char* o = out.data() + used;
+    std::size_t outLeft = out.size() - used;
+    iconv(cd, nullptr, nullptr, &o, &outLeft);
+    used = static_cast<std::size_t>(o - out.data());
+}
+
 } // namespace
 
 bool isValidUtf8(std::string_view bytes) {
@@ -275,11 +288,11 @@ void CodePageDecoder::decode(std::string_view bytes, std::string& out) {
         if (errno == E2BIG) {
             out.resize(out.size() * 2 + 16);
         } else if (errno == EILSEQ || errno == EINVAL) {
+            flushHeldBack(cd, out, used); // the letter before the bad byte is good
             out.resize(std::max(out.size(), used + kReplacementCharacter.size() + inLeft + 16));
             std::memcpy(out.data() + used, kReplacementCharacter.data(),
                         kReplacementCharacter.size());
             used += kReplacementCharacter.size();
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
             if (inLeft > 0 && !convertsFromHere(cd, in, inLeft)) {
                 ++in;
                 --inLeft;
@@ -288,6 +301,7 @@ void CodePageDecoder::decode(std::string_view bytes, std::string& out) {
             throw TextDecodingError(std::string("iconv failed: ") + std::strerror(errno));
         }
     }
+    flushHeldBack(cd, out, used);
     out.resize(used);
 }
 

@@ -201,6 +201,11 @@ const Snippet kSnippets[] = {
     {"TrailByteAsEscapedBraces", R"({\rtf1\ansi\ansicpg932 \'83\{\'83\}})", "ボマ"},
     {"TrailByteAsPlainCharacter", R"({\rtf1\ansi\ansicpg932 \'83A\'83\'41})", "アア"},
     {"RawLeadByteWithEscapedTrail", "{\\rtf1\\ansicpg932 \x83\\\\}", "ソ"},
+    {"HebrewRunKeepsItsLastLetter", R"({\rtf1\ansi\ansicpg1255 \'f9\'ec\'e5\'ed {\b \'e0}})",
+     "שלום [b|א]"},
+    {"VietnameseFontKeepsItsLastLetter",
+     R"({\rtf1{\fonttbl{\f0\fcharset163 Times New Roman;}}\f0 Vi\'ea\par A\'ec})",
+     "[f=Times New Roman|Viê]¶[f=Times New Roman|Á]"},
     {"LoneLeadByteBeforeFormatChange", R"({\rtf1\ansicpg932 \'82{\b x}})", "\uFFFD[b|x]"},
     {"FontTableWithCharsets",
      R"({\rtf1\ansi\deff0{\fonttbl{\f0\fnil\fcharset128 \'82\'6c\'82\'72 \'82\'6f\'83\'53\'83\'56\'83\'62\'83\'4e;})"
