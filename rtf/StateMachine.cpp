@@ -87,9 +87,15 @@ public:
     void read() {
         while (pos_ < data_.size()) {
             const auto c = byteAt(pos_);
+            if (c == '\r' || c == '\n') {
+                ++pos_; // no token: the group start, if any, is still just behind
+                continue;
+            }
+            const bool atGroupStart = std::exchange(atGroupStart_, false);
             if (c == '{') {
                 ++pos_;
                 openGroup();
+                atGroupStart_ = true;
             } else if (c == '}') {
                 ++pos_;
                 if (closeGroup()) {
@@ -97,9 +103,7 @@ public:
                 }
             } else if (c == '\\') {
                 ++pos_;
-                controlSequence();
-            } else if (c == '\r' || c == '\n') {
-                ++pos_;
+                controlSequence(atGroupStart);
             } else {
                 plainText();
             }
@@ -202,7 +206,8 @@ private:
         }
     }
 
-    void controlSequence() {
+    // `atGroupStart`: nothing but line ends came since the group's brace.
+    void controlSequence(bool atGroupStart) {
         if (pos_ >= data_.size()) {
             return;
         }
@@ -253,7 +258,11 @@ private:
             paragraphBreak();
             break;
         case '*':
-            skipGroup();
+            // Marks a destination only as the group's first word; writers
+            // put it elsewhere too ({\b0\*\cs7 text}), where it means nothing.
+            if (atGroupStart) {
+                skipGroup();
+            }
             break;
         case '~':
             character(0x00A0);
@@ -695,6 +704,7 @@ private:
     std::size_t untrackedDepth_ = 0;     // open groups beyond kMaxGroupDepth
     std::size_t untrackedSkipDepth_ = 0; // the untracked depth skipping began at; 0: none
     bool rootClosed_ = false;
+    bool atGroupStart_ = false;
     int skipCount_ = 0; // \u fallback units still to drop
     char32_t highSurrogate_ = 0;
 

@@ -235,6 +235,13 @@ const Snippet kSnippets[] = {
     {"HugeBinaryLengthStopsAtEnd", R"({\rtf1 a\bin999999999 xyz})", "a"},
     {"NegativeBinaryLengthSkipsNothing", R"({\rtf1 a\bin-5 b})", "ab"},
     {"NestedIgnorableDestination", R"({\rtf1 a{\*\x b{\y c}d}e})", "ae"},
+    // The character style mark mid-group, as StarWriter writes it.
+    {"DestinationMarkOnlyAtGroupStart",
+     R"({\rtf1\ansi\deff0{\fonttbl{\f0\froman Times New Roman;}}{\stylesheet{\s0 Standard;})"
+     R"({\*\cs7\cf0 Emphasis;}}\pard\plain \s0{\i0\b0\*\cs7 The quick brown fox}{\*\cs8 gone}{)"
+     "\r\n"
+     R"(\*\cs9 gone too} jumps\par})",
+     "[f=Times New Roman|The quick brown fox jumps]"},
     {"KnownDestinationsSkipped",
      R"({\rtf1 a{\info{\title t}{\author x}}{\pict\pngblip 0123}{\object{\objdata 01}}{\stylesheet{\s0 Normal;}}b})",
      "ab"},
