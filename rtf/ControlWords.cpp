@@ -46,6 +46,7 @@ constexpr std::array kWords{
     ControlWord{"latentstyles", Action::SkipDestination},
     ControlWord{"listoverridetable", Action::SkipDestination},
     ControlWord{"listtable", Action::SkipDestination},
+    ControlWord{"nonesttables", Action::SkipDestination}, // nested tables flattened for old readers
     ControlWord{"nonshppict", Action::SkipDestination},
     ControlWord{"object", Action::SkipDestination},
     ControlWord{"objdata", Action::SkipDestination},

@@ -188,6 +188,15 @@ const Snippet kSnippets[] = {
     {"ParagraphFormatEndsWithGroup", R"({\rtf1{\qc a\par}b})", "a¶{c}b"},
     {"LineBreakAndTab", R"({\rtf1 a\line b\tab c})", "a\u2028b\tc"},
     {"TableCellsAndRows", R"({\rtf1 a\cell b\cell\row c})", "a\tb\t¶c"},
+    // A table nested in a cell, with the flat copy Word adds for readers
+    // that know no nested tables.
+    {"NestedTableShownOnce",
+     R"({\rtf1\ansi\trowd\cellx4000\pard\intbl\itap1 Outer\cell)"
+     "\r\n"
+     R"(\pard\intbl\itap2 In 1\nestcell In 2\nestcell{\*\nesttableprops\trowd\cellx1000\cellx2000)"
+     R"(\nestrow}{\nonesttables In 1\tab In 2\par }\pard\intbl\itap1 after\cell)"
+     R"(\trowd\cellx4000\row\pard\itap0 End\par})",
+     "Outer\tIn 1\tIn 2\tafter\t¶End"},
     {"LiteralTabKeptLineEndsIgnored", "{\\rtf1 a\tb\r\nc\rd\ne}", "a\tbcde"},
     {"BackslashNewlineIsPar", "{\\rtf1 a\\\nb\\\rc}", "a¶b¶c"},
     {"SpecialCharacters",
