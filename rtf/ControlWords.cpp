@@ -9,7 +9,8 @@ namespace {
 // One table for every control word the reader acts on.
 constexpr std::array kWords{
     // Destinations shown nowhere in the editor. Those marked \* are skipped
-    // anyway; these are the ones writers emit without the mark.
+    // anyway, unless the table gives them another action; these are the
+    // ones writers emit without the mark.
     ControlWord{"annotation", Action::SkipDestination},
     ControlWord{"atnauthor", Action::SkipDestination},
     ControlWord{"atnid", Action::SkipDestination},
@@ -61,9 +62,11 @@ constexpr std::array kWords{
     ControlWord{"revtim", Action::SkipDestination},
     ControlWord{"rsidtbl", Action::SkipDestination},
     ControlWord{"rxe", Action::SkipDestination},
-    ControlWord{"shp", Action::SkipDestination},
-    ControlWord{"shpinst", Action::SkipDestination},
     ControlWord{"shppict", Action::SkipDestination},
+    ControlWord{"shprslt", Action::SkipDestination}, // a shape drawn for old readers
+    ControlWord{"sn", Action::SkipDestination},
+    ControlWord{"sp", Action::SkipDestination}, // a shape property: its name and value are no text
+    ControlWord{"sv", Action::SkipDestination},
     ControlWord{"stylesheet", Action::SkipDestination},
     ControlWord{"subject", Action::SkipDestination},
     ControlWord{"tc", Action::SkipDestination},
@@ -75,6 +78,11 @@ constexpr std::array kWords{
     ControlWord{"userprops", Action::SkipDestination},
     ControlWord{"xe", Action::SkipDestination},
     ControlWord{"xmlnstbl", Action::SkipDestination},
+    // Shapes: of all their parts, the reader shows only the text of text boxes.
+    ControlWord{"shp", Action::Shape},
+    ControlWord{"shpgrp", Action::Shape},
+    ControlWord{"shpinst", Action::Shape},
+    ControlWord{"shptxt", Action::ShapeText},
     // Tables of the header.
     ControlWord{"fonttbl", Action::FontTable},
     ControlWord{"colortbl", Action::ColourTable},

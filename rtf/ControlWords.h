@@ -10,6 +10,8 @@ enum class Action : std::uint8_t {
     SkipDestination,
     FontTable,
     ColourTable,
+    Shape,     // a shape or its properties; only the text of a text box is shown
+    ShapeText, // the text of a text box, within a shape's properties
     Ansi,
     AnsiCodePage,
     DefaultFont,

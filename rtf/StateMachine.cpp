@@ -16,7 +16,9 @@
 namespace rtf {
 namespace {
 
-enum class Destination : std::uint8_t { Body, Skip, FontTable, ColourTable };
+// Where text goes. Shape properties show nothing but the text of a text box
+// within them, which is body text again.
+enum class Destination : std::uint8_t { Body, Skip, FontTable, ColourTable, Shape };
 
 constexpr int kDefaultHalfPoints = 24;
 constexpr int kMaxHalfPoints = 3276; // 1638 pt, the largest size word processors offer
@@ -37,6 +39,7 @@ struct GroupState {
     VerticalPosition vertical = VerticalPosition::Normal;
     ParagraphFormat paragraph;
     int unicodeSkip = 1;
+    bool boxText = false; // the group holds a text box's text, which ends a paragraph
 };
 
 struct Font {
@@ -92,6 +95,10 @@ public:
                 continue;
             }
             const bool atGroupStart = std::exchange(atGroupStart_, false);
+            if (markedDestination_ && !startsControlWord(pos_)) {
+                markedDestination_ = false;
+                skipGroup(); // \* before anything but a word marks nothing we know
+            }
             if (c == '{') {
                 ++pos_;
                 openGroup();
@@ -118,6 +125,9 @@ public:
 private:
     unsigned char byteAt(std::size_t i) const { return static_cast<unsigned char>(data_[i]); }
     GroupState& state() { return stack_.back(); }
+    bool startsControlWord(std::size_t i) const {
+        return byteAt(i) == '\\' && i + 1 < data_.size() && isLetter(byteAt(i + 1));
+    }
 
     Destination destination() const {
         return untrackedSkipDepth_ != 0 ? Destination::Skip : stack_.back().destination;
@@ -141,6 +151,7 @@ private:
             ++untrackedDepth_;
         } else {
             stack_.push_back(stack_.back());
+            stack_.back().boxText = false;
         }
     }
 
@@ -156,6 +167,9 @@ private:
         }
         if (state().destination == Destination::FontTable) {
             finishFontEntry();
+        }
+        if (state().boxText) {
+            endOpenParagraph();
         }
         if (stack_.size() == 1) {
             lastParagraph_ = state().paragraph;
@@ -260,9 +274,7 @@ private:
         case '*':
             // Marks a destination only as the group's first word; writers
             // put it elsewhere too ({\b0\*\cs7 text}), where it means nothing.
-            if (atGroupStart) {
-                skipGroup();
-            }
+            markedDestination_ = atGroupStart;
             break;
         case '~':
             character(0x00A0);
@@ -308,6 +320,10 @@ private:
             ++pos_;
         }
         const ControlWord* entry = name.size() <= kMaxNameLength ? findControlWord(name) : nullptr;
+        if (std::exchange(markedDestination_, false) &&
+            (entry == nullptr || entry->action != Action::Shape)) {
+            skipGroup(); // a marked destination the reader does not show
+        }
         if (entry != nullptr && entry->action == Action::Binary) {
             // Raw bytes follow whatever the destination; they may hold braces.
             const auto remaining = static_cast<long long>(data_.size() - pos_);
@@ -334,6 +350,22 @@ private:
         case Action::ColourTable:
             s.destination = Destination::ColourTable;
             return;
+        case Action::Shape:
+            // Shapes deeper than the tracked groups are skipped whole, and a
+            // shape in a skipped destination (a header, say) stays skipped.
+            if (untrackedDepth_ != 0) {
+                skipGroup();
+            } else if (s.destination == Destination::Body) {
+                s.destination = Destination::Shape;
+            }
+            return;
+        case Action::ShapeText:
+            if (untrackedDepth_ == 0 && s.destination == Destination::Shape) {
+                s.destination = Destination::Body;
+                s.boxText = true;
+                endOpenParagraph(); // the box stands between paragraphs
+            }
+            return;
         case Action::Unicode:
             if (hasParameter) {
                 unicode(parameter);
@@ -345,7 +377,7 @@ private:
         default:
             break;
         }
-        if (destination() == Destination::Skip) {
+        if (destination() == Destination::Skip || destination() == Destination::Shape) {
             return;
         }
         if (s.destination == Destination::FontTable) {
@@ -557,6 +589,7 @@ private:
             if (!state().hidden) {
                 prepareBodyFormat();
                 addBytes(run_, bytes, bodyCodePage_);
+                paragraphOpen_ = true;
             }
             break;
         case Destination::FontTable:
@@ -567,6 +600,7 @@ private:
             colourTableBytes(bytes);
             break;
         case Destination::Skip:
+        case Destination::Shape:
             break;
         }
     }
@@ -602,6 +636,7 @@ private:
         } else if (!state().hidden) {
             prepareBodyFormat();
             addCodePoint(run_, codePoint);
+            paragraphOpen_ = true;
         }
     }
 
@@ -620,6 +655,12 @@ private:
         }
     }
 
+    void endOpenParagraph() {
+        if (paragraphOpen_) {
+            paragraphBreak();
+        }
+    }
+
     void paragraphBreak() {
         if (destination() != Destination::Body) {
             return;
@@ -628,6 +669,7 @@ private:
         flushRun();
         emitPendingParagraph();
         pendingParagraph_ = state().paragraph;
+        paragraphOpen_ = false;
     }
 
     // Paragraph ends reach the sink only once something follows them, so that
@@ -705,7 +747,9 @@ private:
     std::size_t untrackedSkipDepth_ = 0; // the untracked depth skipping began at; 0: none
     bool rootClosed_ = false;
     bool atGroupStart_ = false;
-    int skipCount_ = 0; // \u fallback units still to drop
+    bool markedDestination_ = false; // \* began this group; the next word decides
+    bool paragraphOpen_ = false;     // body text came since the last paragraph end
+    int skipCount_ = 0;              // \u fallback units still to drop
     char32_t highSurrogate_ = 0;
 
     int ansiCodePage_ = kDefaultCodePage;

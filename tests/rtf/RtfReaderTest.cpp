@@ -254,6 +254,24 @@ const Snippet kSnippets[] = {
     {"KnownDestinationsSkipped",
      R"({\rtf1 a{\info{\title t}{\author x}}{\pict\pngblip 0123}{\object{\objdata 01}}{\stylesheet{\s0 Normal;}}b})",
      "ab"},
+    // A text box as Word writes it: properties, the text, and a drawing of
+    // the same box for old readers.
+    {"TextBoxShownAsParagraphs",
+     R"({\rtf1\ansi\deff0{\fonttbl{\f0\froman\fcharset0 Times New Roman;}}\pard\plain Before )"
+     R"({\shp{\*\shpinst\shpleft0\shptop0\shpright2000\shpbottom1000\shpwr3\shplid1026)"
+     R"({\sp{\sn shapeType}{\sv 202}}{\sp{\sn fFlipH}{\sv 0}})"
+     R"({\shptxt \pard\plain\qc Box text\par Second line\par}})"
+     R"({\shprslt{\*\do\dobxcolumn\dptxbx{\dptxbxtext\pard\plain Box text\par Second line\par}}}})"
+     R"( after\par})",
+     "[f=Times New Roman|Before ]¶[f=Times New Roman|Box text]¶{c}[f=Times New Roman|Second "
+     "line]¶{c}[f=Times New Roman| after]"},
+    {"TextBoxWithoutFinalParEndsItsParagraph", R"({\rtf1 a{\shp{\*\shpinst{\shptxt b{\i c}}}}d})",
+     "a¶b[i|c]¶d"},
+    {"ShapesOutsideTheBodyStaySkipped",
+     R"({\rtf1 a{\header{\shp{\*\shpinst{\shptxt h}}}}{\*\shppict{\pict 00}})"
+     R"({\shp{\*\shpinst{\sp{\sn pib}{\sv {\pict\pngblip 0123}}}}}{\footnote{\shp{\*\shpinst{\shptxt f}}}}b})",
+     "ab"},
+    {"MarkedDestinationBeforeNonWordSkipped", R"({\rtf1 a{\*{\shptxt x}y}{\*\'41z}b})", "ab"},
     {"FieldShowsItsResult", R"({\rtf1 {\field{\*\fldinst HYPERLINK "x"}{\fldrslt link}}})", "link"},
     {"UnknownWordsIgnored", R"({\rtf1 \foo a\bar12 b\abcdefghijklmnopqrstuvwxyzabcdefgh c})",
      "abc"},
