@@ -100,6 +100,10 @@ constexpr std::array kWords{
     // Character formatting.
     ControlWord{"plain", Action::Plain},
     ControlWord{"f", Action::Font},
+    ControlWord{"af", Action::AssociatedFont},
+    ControlWord{"loch", Action::CharacterClass, static_cast<char32_t>(CharacterClass::Low)},
+    ControlWord{"hich", Action::CharacterClass, static_cast<char32_t>(CharacterClass::High)},
+    ControlWord{"dbch", Action::CharacterClass, static_cast<char32_t>(CharacterClass::Double)},
     ControlWord{"fs", Action::FontSize},
     ControlWord{"b", Action::Bold},
     ControlWord{"i", Action::Italic},

@@ -22,6 +22,8 @@ enum class Action : std::uint8_t {
     Blue,
     Plain,
     Font,
+    AssociatedFont,
+    CharacterClass, // `value` is a CharacterClass: the text class \f and \af set the font of
     FontSize,
     Bold,
     Italic,
@@ -51,10 +53,15 @@ enum class Action : std::uint8_t {
     Binary,
 };
 
+// The byte classes of East Asian documents (\loch, \hich, \dbch). Each can
+// have a font of its own, so Latin text keeps a Latin font, and that font's
+// character set, inside Japanese text.
+enum class CharacterClass : std::uint8_t { Low, High, Double, None };
+
 struct ControlWord {
     std::string_view name;
     Action action;
-    char32_t value = 0; // code point for Character; code page for Ansi
+    char32_t value = 0; // code point for Character; code page for Ansi; class for CharacterClass
 };
 
 // The entry for `name`, or nullptr for a word the reader ignores.

@@ -7,6 +7,7 @@
 #include "rtf/TextRun.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstddef>
 #include <map>
@@ -23,6 +24,7 @@ enum class Destination : std::uint8_t { Body, Skip, FontTable, ColourTable, Shap
 constexpr int kDefaultHalfPoints = 24;
 constexpr int kMaxHalfPoints = 3276; // 1638 pt, the largest size word processors offer
 constexpr int kMaxTwips = 31680;     // 22 inches
+constexpr std::size_t kCharacterClasses = 3;
 
 // The state a group opens with and restores when it closes.
 struct GroupState {
@@ -40,6 +42,10 @@ struct GroupState {
     ParagraphFormat paragraph;
     int unicodeSkip = 1;
     bool boxText = false; // the group holds a text box's text, which ends a paragraph
+    // East Asian documents give low, high and double-byte text a font each
+    // (\loch \hich \dbch with \af or \f); -1: the font of \f.
+    CharacterClass characterClass = CharacterClass::None;
+    std::array<int, kCharacterClasses> classFont{-1, -1, -1};
 };
 
 struct Font {
@@ -400,6 +406,8 @@ private:
             break;
         case Action::Plain:
             s.font = -1;
+            s.characterClass = CharacterClass::None;
+            s.classFont.fill(-1);
             s.halfPoints = kDefaultHalfPoints;
             s.bold = s.italic = s.underline = s.strikeOut = s.hidden = false;
             s.foreground = s.background = -1;
@@ -407,6 +415,13 @@ private:
             break;
         case Action::Font:
             s.font = parameter;
+            setClassFont(s, parameter);
+            break;
+        case Action::AssociatedFont:
+            setClassFont(s, parameter);
+            break;
+        case Action::CharacterClass:
+            s.characterClass = static_cast<CharacterClass>(entry.value);
             break;
         case Action::FontSize:
             s.halfPoints = hasParameter && parameter > 0 ? std::min(parameter, kMaxHalfPoints)
@@ -681,10 +696,31 @@ private:
         }
     }
 
+    // \f and \af set the font of the class chosen last; outside East Asian
+    // text no class is chosen and \af (a right-to-left font) means nothing here.
+    static void setClassFont(GroupState& s, int font) {
+        if (s.characterClass != CharacterClass::None) {
+            s.classFont[static_cast<std::size_t>(s.characterClass)] = font;
+        }
+    }
+
+    // The font of the text that follows: the one of its character class when
+    // the document gives one, else \f, else the document's default.
+    int currentFont() const {
+        const GroupState& s = stack_.back();
+        if (s.characterClass != CharacterClass::None) {
+            const int classFont = s.classFont[static_cast<std::size_t>(s.characterClass)];
+            if (classFont >= 0) {
+                return classFont;
+            }
+        }
+        return s.font >= 0 ? s.font : defaultFont_;
+    }
+
     CharacterFormat currentFormat() const {
         const GroupState& s = stack_.back();
         CharacterFormat f;
-        const auto font = fonts_.find(s.font >= 0 ? s.font : defaultFont_);
+        const auto font = fonts_.find(currentFont());
         if (font != fonts_.end()) {
             f.fontName = font->second.name;
         }
@@ -700,8 +736,7 @@ private:
     }
 
     int currentCodePage() const {
-        const GroupState& s = stack_.back();
-        const auto font = fonts_.find(s.font >= 0 ? s.font : defaultFont_);
+        const auto font = fonts_.find(currentFont());
         if (font != fonts_.end() && font->second.codePage != 0) {
             return font->second.codePage;
         }

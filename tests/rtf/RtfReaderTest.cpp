@@ -220,6 +220,26 @@ const Snippet kSnippets[] = {
      R"({\rtf1\ansi\deff0{\fonttbl{\f0\fnil\fcharset128 \'82\'6c\'82\'72 \'82\'6f\'83\'53\'83\'56\'83\'62\'83\'4e;})"
      R"({\f1\fswiss\fcharset0 Arial;}}\f0 \'82\'a0\f1\'e9})",
      "[f=ＭＳ Ｐゴシック|あ][f=Arial|é]"},
+    // Japanese Word documents: a Latin font keeps its own character set.
+    {"LatinFontInJapaneseDocument",
+     R"({\rtf1\ansi\ansicpg932\deff0{\fonttbl{\f0\fnil\fcharset128 \'82\'6c\'82\'72 \'96\'be\'92\'a9;})"
+     R"({\f1\froman\fcharset0 Century;}}\f0 \'82\'a0\f1 Gr\'fcezi\'85})",
+     "[f=ＭＳ 明朝|あ][f=Century|Grüezi…]"},
+    {"LatinFontUnderHichLochDbch",
+     R"({\rtf1\ansi\ansicpg932\deff0{\fonttbl{\f0\froman\fcharset0 Century;})"
+     R"({\f13\fnil\fcharset128 \'82\'6c\'82\'72 \'96\'be\'92\'a9;}}\pard\plain \loch\af0\hich\af0\dbch\af13 )"
+     R"(\'93\'fa\'96\'7b{\hich\af0\dbch\af13\loch\f0 Gr\hich\af0 \'fc\loch\f0 ezi}\'82\'cc{\dbch\f13 \'95\'5c}})",
+     "[f=ＭＳ 明朝|日本][f=Century|Grüezi][f=ＭＳ 明朝|の表]"},
+    {"DefaultAndUnknownCharsetsUseDocumentCodePage",
+     R"({\rtf1\ansi\ansicpg932{\fonttbl{\f0\fcharset1 A;}{\f1\fcharset99 B;}{\f2 C;}})"
+     R"(\f0\'82\'a0\f1\'82\'a2\f2\'82\'a4})",
+     "[f=A|あ][f=B|い][f=C|う]"},
+    {"SymbolFontBytesStaySingle",
+     R"({\rtf1\ansi\ansicpg932{\fonttbl{\f0\fcharset2 Symbol;}{\f1\fcharset128 G;}}\f0\'b7\'81x\f1\'82\'a0})",
+     "[f=Symbol|·\uFFFDx][f=G|あ]"},
+    {"AssociatedFontWithoutClassIsIgnored",
+     R"({\rtf1\ansi\ansicpg932{\fonttbl{\f0\fcharset128 G;}{\f1\fcharset0 L;}}\f0\rtlch\af1\ltrch \'82\'a0})",
+     "[f=G|あ]"},
     {"FontTableWithoutGroups", R"({\rtf1{\fonttbl\f0\froman Times;\f1\fswiss Helvetica;}\f1 a})",
      "[f=Helvetica|a]"},
     {"FontEntryWithoutSemicolon", R"({\rtf1{\fonttbl{\f0 Courier}}\f0 a})", "[f=Courier|a]"},
