@@ -357,12 +357,13 @@ private:
             s.destination = Destination::ColourTable;
             return;
         case Action::Shape:
-            // Shapes deeper than the tracked groups are skipped whole, and a
-            // shape in a skipped destination (a header, say) stays skipped.
-            if (untrackedDepth_ != 0) {
-                skipGroup();
-            } else if (s.destination == Destination::Body) {
+            // A shape shows its text boxes only in the body: one deeper than
+            // the tracked groups, in a skipped destination (a header, say) or
+            // in a table of the header is skipped whole.
+            if (untrackedDepth_ == 0 && s.destination == Destination::Body) {
                 s.destination = Destination::Shape;
+            } else if (s.destination != Destination::Shape) {
+                skipGroup();
             }
             return;
         case Action::ShapeText:

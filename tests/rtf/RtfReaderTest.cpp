@@ -291,6 +291,8 @@ const Snippet kSnippets[] = {
      R"({\rtf1 a{\header{\shp{\*\shpinst{\shptxt h}}}}{\*\shppict{\pict 00}})"
      R"({\shp{\*\shpinst{\sp{\sn pib}{\sv {\pict\pngblip 0123}}}}}{\footnote{\shp{\*\shpinst{\shptxt f}}}}b})",
      "ab"},
+    {"ShapeInFontTableSkipped",
+     R"({\rtf1{\fonttbl{\f0 A;}{\*\shpinst{\shptxt x;}}{\f1 B;}}\f0 a\f1 b})", "[f=A|a][f=B|b]"},
     {"MarkedDestinationBeforeNonWordSkipped", R"({\rtf1 a{\*{\shptxt x}y}{\*\'41z}b})", "ab"},
     {"FieldShowsItsResult", R"({\rtf1 {\field{\*\fldinst HYPERLINK "x"}{\fldrslt link}}})", "link"},
     {"UnknownWordsIgnored", R"({\rtf1 \foo a\bar12 b\abcdefghijklmnopqrstuvwxyzabcdefgh c})",
