@@ -1,8 +1,10 @@
 #include "rtf/StateMachine.h"
 
 #include "platform/TextDecoding.h"
+#include "rtf/ColourTable.h"
 #include "rtf/ControlWords.h"
 #include "rtf/Decoders.h"
+#include "rtf/FontTable.h"
 #include "rtf/RtfReader.h"
 #include "rtf/TextRun.h"
 
@@ -10,7 +12,6 @@
 #include <array>
 #include <climits>
 #include <cstddef>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -48,11 +49,6 @@ struct GroupState {
     std::array<int, kCharacterClasses> classFont{-1, -1, -1};
 };
 
-struct Font {
-    std::string name;
-    int codePage = 0; // 0: the document's code page
-};
-
 // Clamps a parsed parameter to the range a caller can use.
 int clampParameter(long long value, int low, int high) {
     return static_cast<int>(
@@ -79,19 +75,9 @@ int hexValue(unsigned char c) {
     return -1;
 }
 
-void trimSpaces(std::string& s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string::npos) {
-        s.clear();
-        return;
-    }
-    s.erase(s.find_last_not_of(' ') + 1);
-    s.erase(0, first);
-}
-
-class Reader {
+class StateMachine {
 public:
-    Reader(std::string_view data, Sink& sink) : data_(data), sink_(sink) {}
+    StateMachine(std::string_view data, Sink& sink) : data_(data), sink_(sink) {}
 
     void read() {
         while (pos_ < data_.size()) {
@@ -172,7 +158,8 @@ private:
             return false;
         }
         if (state().destination == Destination::FontTable) {
-            finishFontEntry();
+            fonts_.finishEntry();
+            formatDirty_ = true;
         }
         if (state().boxText) {
             endOpenParagraph();
@@ -503,97 +490,45 @@ private:
         formatDirty_ = true;
     }
 
-    void setDocumentCodePage(int codePage) {
-        ansiCodePage_ = codePage;
-        decoders_.setDocumentCodePage(codePage);
-    }
+    void setDocumentCodePage(int codePage) { decoders_.setDocumentCodePage(codePage); }
 
     // --- font and colour tables ---
 
     void fontTableWord(Action action, bool hasParameter, int parameter) {
         switch (action) {
         case Action::Font:
-            finishFontEntry();
-            fontEntryOpen_ = true;
-            fontEntry_ = parameter;
-            fontEntryCodePage_ = 0;
-            fontName_ = TextRun{};
+            fonts_.beginEntry(parameter);
             break;
         case Action::FontCharset:
-            if (fontEntryOpen_ && hasParameter) {
-                fontEntryCodePage_ = platform::codePageOfCharset(parameter);
+            if (hasParameter) {
+                fonts_.setCharset(parameter);
             }
             break;
         case Action::FontCodePage:
-            if (fontEntryOpen_ && hasParameter) {
-                fontEntryCodePage_ = parameter;
+            if (hasParameter) {
+                fonts_.setCodePage(parameter);
             }
             break;
         default:
-            break;
-        }
-    }
-
-    void fontTableBytes(std::string_view bytes) {
-        while (!bytes.empty()) {
-            const auto semicolon = bytes.find(';');
-            if (fontEntryOpen_) {
-                const int codePage = fontEntryCodePage_ != 0 ? fontEntryCodePage_ : ansiCodePage_;
-                addBytes(fontName_, bytes.substr(0, semicolon), codePage);
-            }
-            if (semicolon == std::string_view::npos) {
-                return;
-            }
-            finishFontEntry();
-            bytes.remove_prefix(semicolon + 1);
-        }
-    }
-
-    void finishFontEntry() {
-        if (!fontEntryOpen_) {
             return;
         }
-        fontEntryOpen_ = false;
-        decodePending(fontName_);
-        Font font{std::move(fontName_.utf8), fontEntryCodePage_};
-        trimSpaces(font.name);
-        fonts_[fontEntry_] = std::move(font);
         formatDirty_ = true;
     }
 
     void colourTableWord(Action action, int parameter) {
-        const auto component = static_cast<std::uint8_t>(clampParameter(parameter, 0, 255));
         switch (action) {
         case Action::Red:
-            colour_.red = component;
+            colours_.set(ColourTable::Component::Red, parameter);
             break;
         case Action::Green:
-            colour_.green = component;
+            colours_.set(ColourTable::Component::Green, parameter);
             break;
         case Action::Blue:
-            colour_.blue = component;
+            colours_.set(ColourTable::Component::Blue, parameter);
             break;
         default:
-            return;
+            break;
         }
-        colourSet_ = true;
-    }
-
-    void colourTableBytes(std::string_view bytes) {
-        for (const char c : bytes) {
-            if (c == ';') {
-                colours_.push_back(colourSet_ ? std::optional<Colour>(colour_) : std::nullopt);
-                colour_ = Colour{};
-                colourSet_ = false;
-            }
-        }
-    }
-
-    std::optional<Colour> colourAt(int index) const {
-        if (index < 0 || static_cast<std::size_t>(index) >= colours_.size()) {
-            return std::nullopt;
-        }
-        return colours_[static_cast<std::size_t>(index)];
     }
 
     // --- text ---
@@ -604,16 +539,17 @@ private:
             dropLoneSurrogate();
             if (!state().hidden) {
                 prepareBodyFormat();
-                addBytes(run_, bytes, bodyCodePage_);
+                run_.addBytes(bytes, bodyCodePage_, decoders_);
                 paragraphOpen_ = true;
             }
             break;
         case Destination::FontTable:
             dropLoneSurrogate();
-            fontTableBytes(bytes);
+            fonts_.addBytes(bytes);
+            formatDirty_ = true;
             break;
         case Destination::ColourTable:
-            colourTableBytes(bytes);
+            colours_.addBytes(bytes);
             break;
         case Destination::Skip:
         case Destination::Shape:
@@ -646,12 +582,10 @@ private:
             dropLoneSurrogate();
         }
         if (target == Destination::FontTable) {
-            if (fontEntryOpen_) {
-                addCodePoint(fontName_, codePoint);
-            }
+            fonts_.addCodePoint(codePoint);
         } else if (!state().hidden) {
             prepareBodyFormat();
-            addCodePoint(run_, codePoint);
+            run_.addCodePoint(codePoint, decoders_);
             paragraphOpen_ = true;
         }
     }
@@ -721,27 +655,24 @@ private:
     CharacterFormat currentFormat() const {
         const GroupState& s = stack_.back();
         CharacterFormat f;
-        const auto font = fonts_.find(currentFont());
-        if (font != fonts_.end()) {
-            f.fontName = font->second.name;
+        if (const Font* font = fonts_.find(currentFont())) {
+            f.fontName = font->name;
         }
         f.halfPoints = s.halfPoints;
         f.bold = s.bold;
         f.italic = s.italic;
         f.underline = s.underline;
         f.strikeOut = s.strikeOut;
-        f.foreground = colourAt(s.foreground);
-        f.background = colourAt(s.background);
+        f.foreground = colours_.at(s.foreground);
+        f.background = colours_.at(s.background);
         f.vertical = s.vertical;
         return f;
     }
 
     int currentCodePage() const {
-        const auto font = fonts_.find(currentFont());
-        if (font != fonts_.end() && font->second.codePage != 0) {
-            return font->second.codePage;
-        }
-        return ansiCodePage_;
+        const Font* font = fonts_.find(currentFont());
+        return font != nullptr && font->codePage != 0 ? font->codePage
+                                                      : decoders_.documentCodePage();
     }
 
     // The format is worked out again only after something may have changed it.
@@ -759,7 +690,7 @@ private:
     }
 
     void flushRun() {
-        decodePending(run_);
+        run_.decodePending(decoders_);
         if (run_.utf8.empty()) {
             return;
         }
@@ -767,12 +698,6 @@ private:
         sink_.text(run_.utf8, runFormat_);
         run_.utf8.clear();
     }
-
-    void addBytes(TextRun& run, std::string_view bytes, int codePage) {
-        run.addBytes(bytes, codePage, decoders_);
-    }
-    void addCodePoint(TextRun& run, char32_t codePoint) { run.addCodePoint(codePoint, decoders_); }
-    void decodePending(TextRun& run) { run.decodePending(decoders_); }
 
     std::string_view data_;
     Sink& sink_;
@@ -788,17 +713,10 @@ private:
     int skipCount_ = 0;              // \u fallback units still to drop
     char32_t highSurrogate_ = 0;
 
-    int ansiCodePage_ = kDefaultCodePage;
+    Decoders decoders_; // before the font table, which decodes with them
     int defaultFont_ = 0;
-    std::map<int, Font> fonts_;
-    bool fontEntryOpen_ = false;
-    int fontEntry_ = 0;
-    int fontEntryCodePage_ = 0;
-    TextRun fontName_;
-
-    std::vector<std::optional<Colour>> colours_;
-    Colour colour_;
-    bool colourSet_ = false;
+    FontTable fonts_{decoders_};
+    ColourTable colours_;
 
     TextRun run_;
     CharacterFormat runFormat_;
@@ -806,14 +724,12 @@ private:
     bool formatDirty_ = true;
     std::optional<ParagraphFormat> pendingParagraph_;
     ParagraphFormat lastParagraph_;
-
-    Decoders decoders_;
 };
 
 } // namespace
 
 void readDocument(std::string_view rtf, Sink& sink) {
-    Reader(rtf, sink).read();
+    StateMachine(rtf, sink).read();
 }
 
 } // namespace rtf
