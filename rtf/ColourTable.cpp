@@ -4,16 +4,16 @@
 
 namespace rtf {
 
-void ColourTable::set(Component component, int value) {
+void ColourTable::set(ColourComponent component, int value) {
     const auto level = static_cast<std::uint8_t>(std::clamp(value, 0, 255));
     switch (component) {
-    case Component::Red:
+    case ColourComponent::Red:
         colour_.red = level;
         break;
-    case Component::Green:
+    case ColourComponent::Green:
         colour_.green = level;
         break;
-    case Component::Blue:
+    case ColourComponent::Blue:
         colour_.blue = level;
         break;
     }

@@ -10,12 +10,12 @@
 
 namespace rtf {
 
+enum class ColourComponent : std::uint8_t { Red, Green, Blue };
+
 class ColourTable {
 public:
-    enum class Component { Red, Green, Blue };
-
     // \red, \green or \blue of the entry being read; clamped to 0..255.
-    void set(Component component, int value);
+    void set(ColourComponent component, int value);
     // Text of the table: each ';' ends an entry, anything else is ignored.
     void addBytes(std::string_view bytes);
 

@@ -1,5 +1,7 @@
 #include "rtf/ControlWords.h"
 
+#include "rtf/ColourTable.h"
+
 #include <array>
 #include <unordered_map>
 
@@ -94,9 +96,9 @@ constexpr std::array kWords{
     ControlWord{"deff", Action::DefaultFont},
     ControlWord{"fcharset", Action::FontCharset},
     ControlWord{"cpg", Action::FontCodePage},
-    ControlWord{"red", Action::Red},
-    ControlWord{"green", Action::Green},
-    ControlWord{"blue", Action::Blue},
+    ControlWord{"red", Action::ColourComponent, static_cast<char32_t>(ColourComponent::Red)},
+    ControlWord{"green", Action::ColourComponent, static_cast<char32_t>(ColourComponent::Green)},
+    ControlWord{"blue", Action::ColourComponent, static_cast<char32_t>(ColourComponent::Blue)},
     // Character formatting.
     ControlWord{"plain", Action::Plain},
     ControlWord{"f", Action::Font},

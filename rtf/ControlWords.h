@@ -17,9 +17,7 @@ enum class Action : std::uint8_t {
     DefaultFont,
     FontCharset,
     FontCodePage,
-    Red,
-    Green,
-    Blue,
+    ColourComponent, // `value` is a ColourComponent
     Plain,
     Font,
     AssociatedFont,
@@ -61,7 +59,9 @@ enum class CharacterClass : std::uint8_t { Low, High, Double, None };
 struct ControlWord {
     std::string_view name;
     Action action;
-    char32_t value = 0; // code point for Character; code page for Ansi; class for CharacterClass
+    // The code point for Character, the code page for Ansi, the enumerator
+    // for CharacterClass and ColourComponent.
+    char32_t value = 0;
 };
 
 // The entry for `name`, or nullptr for a word the reader ignores.

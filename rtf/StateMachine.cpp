@@ -379,7 +379,9 @@ private:
             return;
         }
         if (s.destination == Destination::ColourTable) {
-            colourTableWord(entry.action, parameter);
+            if (entry.action == Action::ColourComponent) {
+                colours_.set(static_cast<ColourComponent>(entry.value), parameter);
+            }
             return;
         }
         switch (entry.action) {
@@ -492,7 +494,7 @@ private:
 
     void setDocumentCodePage(int codePage) { decoders_.setDocumentCodePage(codePage); }
 
-    // --- font and colour tables ---
+    // --- the font table ---
 
     void fontTableWord(Action action, bool hasParameter, int parameter) {
         switch (action) {
@@ -513,22 +515,6 @@ private:
             return;
         }
         formatDirty_ = true;
-    }
-
-    void colourTableWord(Action action, int parameter) {
-        switch (action) {
-        case Action::Red:
-            colours_.set(ColourTable::Component::Red, parameter);
-            break;
-        case Action::Green:
-            colours_.set(ColourTable::Component::Green, parameter);
-            break;
-        case Action::Blue:
-            colours_.set(ColourTable::Component::Blue, parameter);
-            break;
-        default:
-            break;
-        }
     }
 
     // --- text ---
