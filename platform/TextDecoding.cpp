@@ -38,6 +38,25 @@ constexpr std::array kCodePages{
     CodePageName{51932, "EUC-JP"},     CodePageName{65001, "UTF-8"},
 };
 
+struct CharsetCodePage {
+    int charset;
+    int codePage;
+};
+
+// Font character sets and the code page their text is in. Default (1) and
+// any set not listed here mean the document's code page. Symbol fonts (2)
+// number their glyphs by single bytes; 1252 keeps each byte one character
+// rather than letting a double-byte document code page join it to the next.
+constexpr std::array kCharsets{
+    CharsetCodePage{0, 1252},   CharsetCodePage{2, 1252},   CharsetCodePage{77, 10000},
+    CharsetCodePage{128, 932},  CharsetCodePage{129, 949},  CharsetCodePage{130, 1361},
+    CharsetCodePage{134, 936},  CharsetCodePage{136, 950},  CharsetCodePage{161, 1253},
+    CharsetCodePage{162, 1254}, CharsetCodePage{163, 1258}, CharsetCodePage{177, 1255},
+    CharsetCodePage{178, 1256}, CharsetCodePage{186, 1257}, CharsetCodePage{204, 1251},
+    CharsetCodePage{222, 874},  CharsetCodePage{238, 1250}, CharsetCodePage{254, 437},
+    CharsetCodePage{255, 850},
+};
+
 iconv_t toIconv(void* converter) {
     return static_cast<iconv_t>(converter);
 }
@@ -163,6 +182,19 @@ bool convertsFromHere(iconv_t cd, char* in, std::size_t inLeft) {
     return in != start;
 }
 
+// glibc's converters for Hebrew (1255) and Vietnamese (1258) hold back a
+// letter that a following combining mark could join. Asking for the return
+// to the initial state writes it out, so a run or a bad byte never swallows
+// the letter before it; the converter is then in its initial state.
+void flushHeldBack(iconv_t cd, std::string& out, std::size_t& used) {
+    constexpr std::size_t kLongestHeldBack = 16; // one composed letter in UTF-8, with room
+    out.resize(std::max(out.size(), used + kLongestHeldBack));
+    char* o = out.data() + used;
+    std::size_t outLeft = out.size() - used;
+    iconv(cd, nullptr, nullptr, &o, &outLeft);
+    used = static_cast<std::size_t>(o - out.data());
+}
+
 } // namespace
 
 bool isValidUtf8(std::string_view bytes) {
@@ -214,6 +246,15 @@ std::string_view iconvNameOfCodePage(int codePage) {
     return {};
 }
 
+int codePageOfCharset(int charset) {
+    for (const CharsetCodePage& entry : kCharsets) {
+        if (entry.charset == charset) {
+            return entry.codePage;
+        }
+    }
+    return 0;
+}
+
 CodePageDecoder::CodePageDecoder(int codePage) : codePage_(codePage), converter_(nullptr) {
     const std::string name(iconvNameOfCodePage(codePage));
     if (name.empty()) {
@@ -250,11 +291,11 @@ void CodePageDecoder::decode(std::string_view bytes, std::string& out) {
         if (errno == E2BIG) {
             out.resize(out.size() * 2 + 16);
         } else if (errno == EILSEQ || errno == EINVAL) {
+            flushHeldBack(cd, out, used); // the letter before the bad byte is good
             out.resize(std::max(out.size(), used + kReplacementCharacter.size() + inLeft + 16));
             std::memcpy(out.data() + used, kReplacementCharacter.data(),
                         kReplacementCharacter.size());
             used += kReplacementCharacter.size();
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
             if (inLeft > 0 && !convertsFromHere(cd, in, inLeft)) {
                 ++in;
                 --inLeft;
@@ -263,6 +304,7 @@ void CodePageDecoder::decode(std::string_view bytes, std::string& out) {
             throw TextDecodingError(std::string("iconv failed: ") + std::strerror(errno));
         }
     }
+    flushHeldBack(cd, out, used);
     out.resize(used);
 }
 

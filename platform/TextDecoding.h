@@ -52,6 +52,12 @@ private:
 // The iconv name of a Windows code page, or empty when the program knows none.
 std::string_view iconvNameOfCodePage(int codePage);
 
+// The Windows code page of a font character set (the values of a LOGFONT's
+// lfCharSet, which rich text writes as \fcharset): 0 (ANSI) is 1252, 128
+// (Shift-JIS) is 932, and so on. Returns 0 for the default set (1) and for
+// sets it does not know: text in such a font is in the document's code page.
+int codePageOfCharset(int charset);
+
 // A plain text file's content as UTF-8 with '\n' line breaks: UTF-16 when it
 // starts with a UTF-16 byte-order mark, UTF-8 when the bytes are valid UTF-8
 // (a leading BOM is dropped), CP932 otherwise. CR LF, a lone CR and a lone LF

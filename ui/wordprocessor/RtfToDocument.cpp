@@ -1,6 +1,6 @@
 #include "ui/wordprocessor/RtfToDocument.h"
 
-#include "ui/wordprocessor/RtfReader.h"
+#include "rtf/RtfReader.h"
 
 #include <QColor>
 #include <QTextBlockFormat>

@@ -1,25 +1,13 @@
 #pragma once
-// A reader for rich text (RTF) that knows no widget toolkit: it walks the
-// bytes once, keeps the group state on an explicit stack (never recursion, so
-// hostile nesting cannot overflow the call stack) and hands decoded text with
-// its formatting to a sink.
-//
-// What it understands: the font table (names decoded in the font's own
-// character set), the colour table, character formatting (\f \fs \b \i \ul
-// \strike \cf \cb \highlight \super \sub \v \plain), paragraph formatting
-// (\pard \ql \qr \qc \qj \li \ri \fi \sb \sa), paragraph and line breaks,
-// tabs, table cells as tabs, the common special characters, \u with \uc,
-// text bytes in the code page of the current font (\fcharset, \cpg) or of
-// the document (\ansicpg), and double-byte characters whose trail byte comes
-// as \\, \{ or \}. Destinations it does not show (\*-marked ones, pictures,
-// objects, headers, document information, style sheets, ...) are skipped
-// whole, \bin data included.
+// What the RTF reader hands out: text with its character format, and the
+// paragraph structure, in reading order. No widget toolkit is involved; the
+// editor turns these calls into its own document.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace wordprocessor::rtf {
+namespace rtf {
 
 struct Colour {
     std::uint8_t red = 0;
@@ -69,20 +57,4 @@ public:
     virtual void documentEnd(const ParagraphFormat& format) = 0;
 };
 
-// Groups deeper than this share the state of the deepest tracked group:
-// their braces are still counted, so the structure around them stays intact;
-// a destination skipped among them is skipped to its own closing brace, and
-// their formatting words act on the shared state until that group closes.
-inline constexpr std::size_t kMaxGroupDepth = 10'000;
-
-// True when the bytes are RTF: they begin with "{\rtf".
-bool isRtf(std::string_view bytes);
-
-// Reads `bytes` into `sink`. Returns false, without calling the sink, when
-// the bytes are not RTF. Anything else is read tolerantly: missing or surplus
-// braces, unknown control words and truncated input are no error. Throws
-// platform::TextDecodingError only when the C library lacks a converter
-// the document needs and every fallback.
-bool readRtf(std::string_view bytes, Sink& sink);
-
-} // namespace wordprocessor::rtf
+} // namespace rtf

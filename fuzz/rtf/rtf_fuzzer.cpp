@@ -2,7 +2,7 @@
 // text is valid UTF-8 without raw line breaks, and the document ends once,
 // last. A breach aborts, so libFuzzer keeps the input.
 #include "platform/TextDecoding.h"
-#include "ui/wordprocessor/RtfReader.h"
+#include "rtf/RtfReader.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -10,15 +10,15 @@
 
 namespace {
 
-class CheckingSink : public wordprocessor::rtf::Sink {
+class CheckingSink : public rtf::Sink {
 public:
-    void text(std::string_view utf8, const wordprocessor::rtf::CharacterFormat& format) override {
+    void text(std::string_view utf8, const rtf::CharacterFormat& format) override {
         require(!ended_ && !utf8.empty() && platform::isValidUtf8(utf8) &&
                 utf8.find_first_of("\r\n") == std::string_view::npos &&
                 platform::isValidUtf8(format.fontName) && format.halfPoints > 0);
     }
-    void paragraphEnd(const wordprocessor::rtf::ParagraphFormat&) override { require(!ended_); }
-    void documentEnd(const wordprocessor::rtf::ParagraphFormat&) override {
+    void paragraphEnd(const rtf::ParagraphFormat&) override { require(!ended_); }
+    void documentEnd(const rtf::ParagraphFormat&) override {
         require(!ended_);
         ended_ = true;
     }
@@ -39,7 +39,7 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     CheckingSink sink;
-    const bool rtf = wordprocessor::rtf::readRtf(bytes, sink);
-    CheckingSink::require(rtf == wordprocessor::rtf::isRtf(bytes) && sink.ended() == rtf);
+    const bool rtf = rtf::readRtf(bytes, sink);
+    CheckingSink::require(rtf == rtf::isRtf(bytes) && sink.ended() == rtf);
     return 0;
 }

@@ -78,6 +78,70 @@ TEST_P(PlainText, DecodesTo) {
 INSTANTIATE_TEST_SUITE_P(Table, PlainText, testing::ValuesIn(kRows),
                          [](const testing::TestParamInfo<Bytes>& row) { return row.param.name; });
 
+struct CodePageBytes {
+    const char* name;
+    int codePage;
+    std::string bytes;
+    std::string expected;
+};
+
+// Each row is one call of the decoder, as one run of rich text would be.
+const CodePageBytes kCodePageRows[] = {
+    {"Cp1252Ellipsis", 1252,
+     "Gr\xFC"
+     "ezi\x85",
+     "Grüezi…"},
+    // glibc holds back Hebrew and Vietnamese letters that a combining mark
+    // could still join; the end of the run must not lose them.
+    {"Cp1255LoneLetter", 1255, "\xE0", "א"},
+    {"Cp1255WordEndsTheRun", 1255, "\xF9\xEC\xE5\xED", "שלום"},
+    {"Cp1255PointJoinsItsLetter", 1255, "\xE1\xC8", "בָ"},
+    {"Cp1255LetterBeforeBadByte", 1255, "\xE0\xFF\xE1", "א\uFFFDב"},
+    {"Cp1258LastLetter", 1258, "Vi\xEA", "Viê"},
+    {"Cp1258CombiningAccentComposes", 1258, "A\xEC", "Á"},
+    {"Cp1258LoneAscii", 1258, "a", "a"},
+};
+
+void PrintTo(const CodePageBytes& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class CodePageText : public testing::TestWithParam<CodePageBytes> {};
+
+TEST_P(CodePageText, DecodesTo) {
+    platform::CodePageDecoder decoder(GetParam().codePage);
+    std::string out = "kept:";
+    decoder.decode(GetParam().bytes, out);
+    EXPECT_EQ(out, "kept:" + GetParam().expected);
+    // The decoder starts each call afresh: nothing carries over into the next.
+    out.clear();
+    decoder.decode("x", out);
+    EXPECT_EQ(out, "x");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CodePageText, testing::ValuesIn(kCodePageRows),
+                         [](const testing::TestParamInfo<CodePageBytes>& row) {
+                             return row.param.name;
+                         });
+
+// Each font character set has its own code page; only the default set and
+// unknown ones leave the choice to the document.
+TEST(TextDecoding, FontCharsetsNameTheirCodePages) {
+    const struct {
+        int charset;
+        int codePage;
+    } rows[] = {
+        {0, 1252},  {1, 0},      {2, 1252},   {77, 10000}, {128, 932},  {129, 949}, {134, 936},
+        {136, 950}, {163, 1258}, {177, 1255}, {204, 1251}, {238, 1250}, {99, 0},    {-1, 0},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(platform::codePageOfCharset(row.charset), row.codePage) << row.charset;
+        if (row.codePage != 0) {
+            EXPECT_FALSE(platform::iconvNameOfCodePage(row.codePage).empty()) << row.codePage;
+        }
+    }
+}
+
 TEST(TextDecoding, Utf8ValidityIsStrict) {
     const struct {
         std::string bytes;

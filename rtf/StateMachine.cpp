@@ -1,274 +1,31 @@
-#include "ui/wordprocessor/RtfReader.h"
+#include "rtf/StateMachine.h"
 
 #include "platform/TextDecoding.h"
+#include "rtf/ColourTable.h"
+#include "rtf/ControlWords.h"
+#include "rtf/Decoders.h"
+#include "rtf/FontTable.h"
+#include "rtf/RtfReader.h"
+#include "rtf/TextRun.h"
 
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <cstddef>
-#include <map>
-#include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
-namespace wordprocessor::rtf {
+namespace rtf {
 namespace {
 
-enum class Destination : std::uint8_t { Body, Skip, FontTable, ColourTable };
-
-// What a control word does. Words not in the table are ignored, as RTF asks.
-enum class Action : std::uint8_t {
-    SkipDestination,
-    FontTable,
-    ColourTable,
-    Ansi,
-    AnsiCodePage,
-    DefaultFont,
-    FontCharset,
-    FontCodePage,
-    Red,
-    Green,
-    Blue,
-    Plain,
-    Font,
-    FontSize,
-    Bold,
-    Italic,
-    Underline,
-    UnderlineNone,
-    StrikeOut,
-    Hidden,
-    Foreground,
-    Background,
-    Superscript,
-    Subscript,
-    NoSuperSub,
-    ParagraphDefaults,
-    AlignLeft,
-    AlignRight,
-    AlignCentre,
-    AlignJustify,
-    LeftIndent,
-    RightIndent,
-    FirstLineIndent,
-    SpaceBefore,
-    SpaceAfter,
-    ParagraphBreak,
-    Character, // `value` is the code point it stands for
-    Unicode,
-    UnicodeSkip,
-    Binary,
-};
-
-struct WordEntry {
-    std::string_view name;
-    Action action;
-    char32_t value = 0; // code point for Character; code page for Ansi
-};
-
-// One table for every control word the reader acts on.
-constexpr std::array kWords{
-    // Destinations shown nowhere in the editor. Those marked \* are skipped
-    // anyway; these are the ones writers emit without the mark.
-    WordEntry{"annotation", Action::SkipDestination},
-    WordEntry{"atnauthor", Action::SkipDestination},
-    WordEntry{"atnid", Action::SkipDestination},
-    WordEntry{"author", Action::SkipDestination},
-    WordEntry{"bkmkend", Action::SkipDestination},
-    WordEntry{"bkmkstart", Action::SkipDestination},
-    WordEntry{"buptim", Action::SkipDestination},
-    WordEntry{"colorschememapping", Action::SkipDestination},
-    WordEntry{"comment", Action::SkipDestination},
-    WordEntry{"creatim", Action::SkipDestination},
-    WordEntry{"datastore", Action::SkipDestination},
-    WordEntry{"do", Action::SkipDestination},
-    WordEntry{"doccomm", Action::SkipDestination},
-    WordEntry{"docvar", Action::SkipDestination},
-    WordEntry{"falt", Action::SkipDestination},
-    WordEntry{"filetbl", Action::SkipDestination},
-    WordEntry{"fldinst", Action::SkipDestination},
-    WordEntry{"fname", Action::SkipDestination},
-    WordEntry{"footer", Action::SkipDestination},
-    WordEntry{"footerf", Action::SkipDestination},
-    WordEntry{"footerl", Action::SkipDestination},
-    WordEntry{"footerr", Action::SkipDestination},
-    WordEntry{"footnote", Action::SkipDestination},
-    WordEntry{"ftncn", Action::SkipDestination},
-    WordEntry{"ftnsep", Action::SkipDestination},
-    WordEntry{"ftnsepc", Action::SkipDestination},
-    WordEntry{"generator", Action::SkipDestination},
-    WordEntry{"header", Action::SkipDestination},
-    WordEntry{"headerf", Action::SkipDestination},
-    WordEntry{"headerl", Action::SkipDestination},
-    WordEntry{"headerr", Action::SkipDestination},
-    WordEntry{"info", Action::SkipDestination},
-    WordEntry{"keywords", Action::SkipDestination},
-    WordEntry{"latentstyles", Action::SkipDestination},
-    WordEntry{"listoverridetable", Action::SkipDestination},
-    WordEntry{"listtable", Action::SkipDestination},
-    WordEntry{"nonshppict", Action::SkipDestination},
-    WordEntry{"object", Action::SkipDestination},
-    WordEntry{"objdata", Action::SkipDestination},
-    WordEntry{"operator", Action::SkipDestination},
-    WordEntry{"panose", Action::SkipDestination},
-    WordEntry{"pgdsctbl", Action::SkipDestination},
-    WordEntry{"pict", Action::SkipDestination},
-    WordEntry{"pn", Action::SkipDestination},
-    WordEntry{"printim", Action::SkipDestination},
-    WordEntry{"private", Action::SkipDestination},
-    WordEntry{"revtbl", Action::SkipDestination},
-    WordEntry{"revtim", Action::SkipDestination},
-    WordEntry{"rsidtbl", Action::SkipDestination},
-    WordEntry{"rxe", Action::SkipDestination},
-    WordEntry{"shp", Action::SkipDestination},
-    WordEntry{"shpinst", Action::SkipDestination},
-    WordEntry{"shppict", Action::SkipDestination},
-    WordEntry{"stylesheet", Action::SkipDestination},
-    WordEntry{"subject", Action::SkipDestination},
-    WordEntry{"tc", Action::SkipDestination},
-    WordEntry{"template", Action::SkipDestination},
-    WordEntry{"themedata", Action::SkipDestination},
-    WordEntry{"title", Action::SkipDestination},
-    WordEntry{"txe", Action::SkipDestination},
-    WordEntry{"ud", Action::SkipDestination},
-    WordEntry{"userprops", Action::SkipDestination},
-    WordEntry{"xe", Action::SkipDestination},
-    WordEntry{"xmlnstbl", Action::SkipDestination},
-    // Tables of the header.
-    WordEntry{"fonttbl", Action::FontTable},
-    WordEntry{"colortbl", Action::ColourTable},
-    WordEntry{"ansi", Action::Ansi, 1252},
-    WordEntry{"mac", Action::Ansi, 10000},
-    WordEntry{"pc", Action::Ansi, 437},
-    WordEntry{"pca", Action::Ansi, 850},
-    WordEntry{"ansicpg", Action::AnsiCodePage},
-    WordEntry{"deff", Action::DefaultFont},
-    WordEntry{"fcharset", Action::FontCharset},
-    WordEntry{"cpg", Action::FontCodePage},
-    WordEntry{"red", Action::Red},
-    WordEntry{"green", Action::Green},
-    WordEntry{"blue", Action::Blue},
-    // Character formatting.
-    WordEntry{"plain", Action::Plain},
-    WordEntry{"f", Action::Font},
-    WordEntry{"fs", Action::FontSize},
-    WordEntry{"b", Action::Bold},
-    WordEntry{"i", Action::Italic},
-    WordEntry{"ul", Action::Underline},
-    WordEntry{"uld", Action::Underline},
-    WordEntry{"uldash", Action::Underline},
-    WordEntry{"uldashd", Action::Underline},
-    WordEntry{"uldashdd", Action::Underline},
-    WordEntry{"uldb", Action::Underline},
-    WordEntry{"ulhwave", Action::Underline},
-    WordEntry{"ulldash", Action::Underline},
-    WordEntry{"ulth", Action::Underline},
-    WordEntry{"ulthd", Action::Underline},
-    WordEntry{"ulthdash", Action::Underline},
-    WordEntry{"ulthdashd", Action::Underline},
-    WordEntry{"ulthdashdd", Action::Underline},
-    WordEntry{"ulthldash", Action::Underline},
-    WordEntry{"ululdbwave", Action::Underline},
-    WordEntry{"ulw", Action::Underline},
-    WordEntry{"ulwave", Action::Underline},
-    WordEntry{"ulnone", Action::UnderlineNone},
-    WordEntry{"strike", Action::StrikeOut},
-    WordEntry{"striked", Action::StrikeOut},
-    WordEntry{"v", Action::Hidden},
-    WordEntry{"cf", Action::Foreground},
-    WordEntry{"cb", Action::Background},
-    WordEntry{"highlight", Action::Background},
-    WordEntry{"chcbpat", Action::Background},
-    WordEntry{"super", Action::Superscript},
-    WordEntry{"sub", Action::Subscript},
-    WordEntry{"nosupersub", Action::NoSuperSub},
-    // Paragraph formatting.
-    WordEntry{"pard", Action::ParagraphDefaults},
-    WordEntry{"ql", Action::AlignLeft},
-    WordEntry{"qr", Action::AlignRight},
-    WordEntry{"qc", Action::AlignCentre},
-    WordEntry{"qj", Action::AlignJustify},
-    WordEntry{"qd", Action::AlignJustify},
-    WordEntry{"li", Action::LeftIndent},
-    WordEntry{"ri", Action::RightIndent},
-    WordEntry{"fi", Action::FirstLineIndent},
-    WordEntry{"sb", Action::SpaceBefore},
-    WordEntry{"sa", Action::SpaceAfter},
-    // Breaks; a table row ends a paragraph and its cells are tab-separated.
-    WordEntry{"par", Action::ParagraphBreak},
-    WordEntry{"sect", Action::ParagraphBreak},
-    WordEntry{"page", Action::ParagraphBreak},
-    WordEntry{"column", Action::ParagraphBreak},
-    WordEntry{"row", Action::ParagraphBreak},
-    WordEntry{"nestrow", Action::ParagraphBreak},
-    WordEntry{"line", Action::Character, 0x2028},
-    WordEntry{"tab", Action::Character, '\t'},
-    WordEntry{"cell", Action::Character, '\t'},
-    WordEntry{"nestcell", Action::Character, '\t'},
-    // Special characters.
-    WordEntry{"emdash", Action::Character, 0x2014},
-    WordEntry{"endash", Action::Character, 0x2013},
-    WordEntry{"emspace", Action::Character, 0x2003},
-    WordEntry{"enspace", Action::Character, 0x2002},
-    WordEntry{"qmspace", Action::Character, 0x2005},
-    WordEntry{"bullet", Action::Character, 0x2022},
-    WordEntry{"lquote", Action::Character, 0x2018},
-    WordEntry{"rquote", Action::Character, 0x2019},
-    WordEntry{"ldblquote", Action::Character, 0x201C},
-    WordEntry{"rdblquote", Action::Character, 0x201D},
-    WordEntry{"zwbo", Action::Character, 0x200B},
-    WordEntry{"zwj", Action::Character, 0x200D},
-    WordEntry{"zwnj", Action::Character, 0x200C},
-    WordEntry{"ltrmark", Action::Character, 0x200E},
-    WordEntry{"rtlmark", Action::Character, 0x200F},
-    // Unicode and binary data.
-    WordEntry{"u", Action::Unicode},
-    WordEntry{"uc", Action::UnicodeSkip},
-    WordEntry{"bin", Action::Binary},
-};
-
-const WordEntry* findWord(std::string_view name) {
-    static const std::unordered_map<std::string_view, const WordEntry*> index = [] {
-        std::unordered_map<std::string_view, const WordEntry*> map;
-        for (const WordEntry& entry : kWords) {
-            map.emplace(entry.name, &entry);
-        }
-        return map;
-    }();
-    const auto it = index.find(name);
-    return it == index.end() ? nullptr : it->second;
-}
-
-struct CharsetCodePage {
-    int charset;
-    int codePage;
-};
-
-// \fcharset values and the code page their text is in. ANSI (0), default (1)
-// and symbol (2) fonts use the document's code page.
-constexpr std::array kCharsets{
-    CharsetCodePage{77, 10000}, CharsetCodePage{128, 932},  CharsetCodePage{129, 949},
-    CharsetCodePage{130, 1361}, CharsetCodePage{134, 936},  CharsetCodePage{136, 950},
-    CharsetCodePage{161, 1253}, CharsetCodePage{162, 1254}, CharsetCodePage{163, 1258},
-    CharsetCodePage{177, 1255}, CharsetCodePage{178, 1256}, CharsetCodePage{186, 1257},
-    CharsetCodePage{204, 1251}, CharsetCodePage{222, 874},  CharsetCodePage{238, 1250},
-    CharsetCodePage{254, 437},  CharsetCodePage{255, 850},
-};
-
-int codePageOfCharset(int charset) {
-    for (const CharsetCodePage& entry : kCharsets) {
-        if (entry.charset == charset) {
-            return entry.codePage;
-        }
-    }
-    return 0;
-}
+// Where text goes. Shape properties show nothing but the text of a text box
+// within them, which is body text again.
+enum class Destination : std::uint8_t { Body, Skip, FontTable, ColourTable, Shape };
 
 constexpr int kDefaultHalfPoints = 24;
 constexpr int kMaxHalfPoints = 3276; // 1638 pt, the largest size word processors offer
 constexpr int kMaxTwips = 31680;     // 22 inches
-constexpr int kDefaultCodePage = 1252;
+constexpr std::size_t kCharacterClasses = 3;
 
 // The state a group opens with and restores when it closes.
 struct GroupState {
@@ -285,20 +42,11 @@ struct GroupState {
     VerticalPosition vertical = VerticalPosition::Normal;
     ParagraphFormat paragraph;
     int unicodeSkip = 1;
-};
-
-struct Font {
-    std::string name;
-    int codePage = 0; // 0: the document's code page
-};
-
-// Text as it arrives: bytes in one code page wait in `bytes` until something
-// that is not a byte of that code page follows, so that a lead byte and its
-// trail byte are always decoded together, whatever form each came in.
-struct TextRun {
-    std::string utf8;
-    std::string bytes;
-    int codePage = kDefaultCodePage;
+    bool boxText = false; // the group holds a text box's text, which ends a paragraph
+    // East Asian documents give low, high and double-byte text a font each
+    // (\loch \hich \dbch with \af or \f); -1: the font of \f.
+    CharacterClass characterClass = CharacterClass::None;
+    std::array<int, kCharacterClasses> classFont{-1, -1, -1};
 };
 
 // Clamps a parsed parameter to the range a caller can use.
@@ -327,26 +75,26 @@ int hexValue(unsigned char c) {
     return -1;
 }
 
-void trimSpaces(std::string& s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string::npos) {
-        s.clear();
-        return;
-    }
-    s.erase(s.find_last_not_of(' ') + 1);
-    s.erase(0, first);
-}
-
-class Reader {
+class StateMachine {
 public:
-    Reader(std::string_view data, Sink& sink) : data_(data), sink_(sink) {}
+    StateMachine(std::string_view data, Sink& sink) : data_(data), sink_(sink) {}
 
     void read() {
         while (pos_ < data_.size()) {
             const auto c = byteAt(pos_);
+            if (c == '\r' || c == '\n') {
+                ++pos_; // no token: the group start, if any, is still just behind
+                continue;
+            }
+            const bool atGroupStart = std::exchange(atGroupStart_, false);
+            if (markedDestination_ && !startsControlWord(pos_)) {
+                markedDestination_ = false;
+                skipGroup(); // \* before anything but a word marks nothing we know
+            }
             if (c == '{') {
                 ++pos_;
                 openGroup();
+                atGroupStart_ = true;
             } else if (c == '}') {
                 ++pos_;
                 if (closeGroup()) {
@@ -354,9 +102,7 @@ public:
                 }
             } else if (c == '\\') {
                 ++pos_;
-                controlSequence();
-            } else if (c == '\r' || c == '\n') {
-                ++pos_;
+                controlSequence(atGroupStart);
             } else {
                 plainText();
             }
@@ -371,6 +117,9 @@ public:
 private:
     unsigned char byteAt(std::size_t i) const { return static_cast<unsigned char>(data_[i]); }
     GroupState& state() { return stack_.back(); }
+    bool startsControlWord(std::size_t i) const {
+        return byteAt(i) == '\\' && i + 1 < data_.size() && isLetter(byteAt(i + 1));
+    }
 
     Destination destination() const {
         return untrackedSkipDepth_ != 0 ? Destination::Skip : stack_.back().destination;
@@ -394,6 +143,7 @@ private:
             ++untrackedDepth_;
         } else {
             stack_.push_back(stack_.back());
+            stack_.back().boxText = false;
         }
     }
 
@@ -408,7 +158,11 @@ private:
             return false;
         }
         if (state().destination == Destination::FontTable) {
-            finishFontEntry();
+            fonts_.finishEntry();
+            formatDirty_ = true;
+        }
+        if (state().boxText) {
+            endOpenParagraph();
         }
         if (stack_.size() == 1) {
             lastParagraph_ = state().paragraph;
@@ -459,7 +213,8 @@ private:
         }
     }
 
-    void controlSequence() {
+    // `atGroupStart`: nothing but line ends came since the group's brace.
+    void controlSequence(bool atGroupStart) {
         if (pos_ >= data_.size()) {
             return;
         }
@@ -510,7 +265,9 @@ private:
             paragraphBreak();
             break;
         case '*':
-            skipGroup();
+            // Marks a destination only as the group's first word; writers
+            // put it elsewhere too ({\b0\*\cs7 text}), where it means nothing.
+            markedDestination_ = atGroupStart;
             break;
         case '~':
             character(0x00A0);
@@ -555,7 +312,11 @@ private:
         if (pos_ < data_.size() && byteAt(pos_) == ' ') {
             ++pos_;
         }
-        const WordEntry* entry = name.size() <= kMaxNameLength ? findWord(name) : nullptr;
+        const ControlWord* entry = name.size() <= kMaxNameLength ? findControlWord(name) : nullptr;
+        if (std::exchange(markedDestination_, false) &&
+            (entry == nullptr || entry->action != Action::Shape)) {
+            skipGroup(); // a marked destination the reader does not show
+        }
         if (entry != nullptr && entry->action == Action::Binary) {
             // Raw bytes follow whatever the destination; they may hold braces.
             const auto remaining = static_cast<long long>(data_.size() - pos_);
@@ -569,7 +330,7 @@ private:
         apply(*entry, hasParameter, static_cast<int>(parameter));
     }
 
-    void apply(const WordEntry& entry, bool hasParameter, int parameter) {
+    void apply(const ControlWord& entry, bool hasParameter, int parameter) {
         GroupState& s = state();
         const bool on = !hasParameter || parameter != 0;
         switch (entry.action) {
@@ -582,6 +343,23 @@ private:
         case Action::ColourTable:
             s.destination = Destination::ColourTable;
             return;
+        case Action::Shape:
+            // A shape shows its text boxes only in the body: one deeper than
+            // the tracked groups, in a skipped destination (a header, say) or
+            // in a table of the header is skipped whole.
+            if (untrackedDepth_ == 0 && s.destination == Destination::Body) {
+                s.destination = Destination::Shape;
+            } else if (s.destination != Destination::Shape) {
+                skipGroup();
+            }
+            return;
+        case Action::ShapeText:
+            if (untrackedDepth_ == 0 && s.destination == Destination::Shape) {
+                s.destination = Destination::Body;
+                s.boxText = true;
+                endOpenParagraph(); // the box stands between paragraphs
+            }
+            return;
         case Action::Unicode:
             if (hasParameter) {
                 unicode(parameter);
@@ -593,7 +371,7 @@ private:
         default:
             break;
         }
-        if (destination() == Destination::Skip) {
+        if (destination() == Destination::Skip || destination() == Destination::Shape) {
             return;
         }
         if (s.destination == Destination::FontTable) {
@@ -601,21 +379,25 @@ private:
             return;
         }
         if (s.destination == Destination::ColourTable) {
-            colourTableWord(entry.action, parameter);
+            if (entry.action == Action::ColourComponent) {
+                colours_.set(static_cast<ColourComponent>(entry.value), parameter);
+            }
             return;
         }
         switch (entry.action) {
         case Action::Ansi:
-            ansiCodePage_ = static_cast<int>(entry.value);
+            setDocumentCodePage(static_cast<int>(entry.value));
             break;
         case Action::AnsiCodePage:
-            ansiCodePage_ = parameter;
+            setDocumentCodePage(parameter);
             break;
         case Action::DefaultFont:
             defaultFont_ = parameter;
             break;
         case Action::Plain:
             s.font = -1;
+            s.characterClass = CharacterClass::None;
+            s.classFont.fill(-1);
             s.halfPoints = kDefaultHalfPoints;
             s.bold = s.italic = s.underline = s.strikeOut = s.hidden = false;
             s.foreground = s.background = -1;
@@ -623,6 +405,13 @@ private:
             break;
         case Action::Font:
             s.font = parameter;
+            setClassFont(s, parameter);
+            break;
+        case Action::AssociatedFont:
+            setClassFont(s, parameter);
+            break;
+        case Action::CharacterClass:
+            s.characterClass = static_cast<CharacterClass>(entry.value);
             break;
         case Action::FontSize:
             s.halfPoints = hasParameter && parameter > 0 ? std::min(parameter, kMaxHalfPoints)
@@ -703,92 +492,29 @@ private:
         formatDirty_ = true;
     }
 
-    // --- font and colour tables ---
+    void setDocumentCodePage(int codePage) { decoders_.setDocumentCodePage(codePage); }
+
+    // --- the font table ---
 
     void fontTableWord(Action action, bool hasParameter, int parameter) {
         switch (action) {
         case Action::Font:
-            finishFontEntry();
-            fontEntryOpen_ = true;
-            fontEntry_ = parameter;
-            fontEntryCodePage_ = 0;
-            fontName_ = TextRun{};
+            fonts_.beginEntry(parameter);
             break;
         case Action::FontCharset:
-            if (fontEntryOpen_ && hasParameter) {
-                fontEntryCodePage_ = codePageOfCharset(parameter);
+            if (hasParameter) {
+                fonts_.setCharset(parameter);
             }
             break;
         case Action::FontCodePage:
-            if (fontEntryOpen_ && hasParameter) {
-                fontEntryCodePage_ = parameter;
+            if (hasParameter) {
+                fonts_.setCodePage(parameter);
             }
             break;
         default:
-            break;
-        }
-    }
-
-    void fontTableBytes(std::string_view bytes) {
-        while (!bytes.empty()) {
-            const auto semicolon = bytes.find(';');
-            if (fontEntryOpen_) {
-                const int codePage = fontEntryCodePage_ != 0 ? fontEntryCodePage_ : ansiCodePage_;
-                addBytes(fontName_, bytes.substr(0, semicolon), codePage);
-            }
-            if (semicolon == std::string_view::npos) {
-                return;
-            }
-            finishFontEntry();
-            bytes.remove_prefix(semicolon + 1);
-        }
-    }
-
-    void finishFontEntry() {
-        if (!fontEntryOpen_) {
             return;
         }
-        fontEntryOpen_ = false;
-        decodePending(fontName_);
-        Font font{std::move(fontName_.utf8), fontEntryCodePage_};
-        trimSpaces(font.name);
-        fonts_[fontEntry_] = std::move(font);
         formatDirty_ = true;
-    }
-
-    void colourTableWord(Action action, int parameter) {
-        const auto component = static_cast<std::uint8_t>(clampParameter(parameter, 0, 255));
-        switch (action) {
-        case Action::Red:
-            colour_.red = component;
-            break;
-        case Action::Green:
-            colour_.green = component;
-            break;
-        case Action::Blue:
-            colour_.blue = component;
-            break;
-        default:
-            return;
-        }
-        colourSet_ = true;
-    }
-
-    void colourTableBytes(std::string_view bytes) {
-        for (const char c : bytes) {
-            if (c == ';') {
-                colours_.push_back(colourSet_ ? std::optional<Colour>(colour_) : std::nullopt);
-                colour_ = Colour{};
-                colourSet_ = false;
-            }
-        }
-    }
-
-    std::optional<Colour> colourAt(int index) const {
-        if (index < 0 || static_cast<std::size_t>(index) >= colours_.size()) {
-            return std::nullopt;
-        }
-        return colours_[static_cast<std::size_t>(index)];
     }
 
     // --- text ---
@@ -799,17 +525,20 @@ private:
             dropLoneSurrogate();
             if (!state().hidden) {
                 prepareBodyFormat();
-                addBytes(run_, bytes, bodyCodePage_);
+                run_.addBytes(bytes, bodyCodePage_, decoders_);
+                paragraphOpen_ = true;
             }
             break;
         case Destination::FontTable:
             dropLoneSurrogate();
-            fontTableBytes(bytes);
+            fonts_.addBytes(bytes);
+            formatDirty_ = true;
             break;
         case Destination::ColourTable:
-            colourTableBytes(bytes);
+            colours_.addBytes(bytes);
             break;
         case Destination::Skip:
+        case Destination::Shape:
             break;
         }
     }
@@ -839,12 +568,11 @@ private:
             dropLoneSurrogate();
         }
         if (target == Destination::FontTable) {
-            if (fontEntryOpen_) {
-                addCodePoint(fontName_, codePoint);
-            }
+            fonts_.addCodePoint(codePoint);
         } else if (!state().hidden) {
             prepareBodyFormat();
-            addCodePoint(run_, codePoint);
+            run_.addCodePoint(codePoint, decoders_);
+            paragraphOpen_ = true;
         }
     }
 
@@ -863,6 +591,12 @@ private:
         }
     }
 
+    void endOpenParagraph() {
+        if (paragraphOpen_) {
+            paragraphBreak();
+        }
+    }
+
     void paragraphBreak() {
         if (destination() != Destination::Body) {
             return;
@@ -871,6 +605,7 @@ private:
         flushRun();
         emitPendingParagraph();
         pendingParagraph_ = state().paragraph;
+        paragraphOpen_ = false;
     }
 
     // Paragraph ends reach the sink only once something follows them, so that
@@ -882,31 +617,48 @@ private:
         }
     }
 
+    // \f and \af set the font of the class chosen last; outside East Asian
+    // text no class is chosen and \af (a right-to-left font) means nothing here.
+    static void setClassFont(GroupState& s, int font) {
+        if (s.characterClass != CharacterClass::None) {
+            s.classFont[static_cast<std::size_t>(s.characterClass)] = font;
+        }
+    }
+
+    // The font of the text that follows: the one of its character class when
+    // the document gives one, else \f, else the document's default.
+    int currentFont() const {
+        const GroupState& s = stack_.back();
+        if (s.characterClass != CharacterClass::None) {
+            const int classFont = s.classFont[static_cast<std::size_t>(s.characterClass)];
+            if (classFont >= 0) {
+                return classFont;
+            }
+        }
+        return s.font >= 0 ? s.font : defaultFont_;
+    }
+
     CharacterFormat currentFormat() const {
         const GroupState& s = stack_.back();
         CharacterFormat f;
-        const auto font = fonts_.find(s.font >= 0 ? s.font : defaultFont_);
-        if (font != fonts_.end()) {
-            f.fontName = font->second.name;
+        if (const Font* font = fonts_.find(currentFont())) {
+            f.fontName = font->name;
         }
         f.halfPoints = s.halfPoints;
         f.bold = s.bold;
         f.italic = s.italic;
         f.underline = s.underline;
         f.strikeOut = s.strikeOut;
-        f.foreground = colourAt(s.foreground);
-        f.background = colourAt(s.background);
+        f.foreground = colours_.at(s.foreground);
+        f.background = colours_.at(s.background);
         f.vertical = s.vertical;
         return f;
     }
 
     int currentCodePage() const {
-        const GroupState& s = stack_.back();
-        const auto font = fonts_.find(s.font >= 0 ? s.font : defaultFont_);
-        if (font != fonts_.end() && font->second.codePage != 0) {
-            return font->second.codePage;
-        }
-        return ansiCodePage_;
+        const Font* font = fonts_.find(currentFont());
+        return font != nullptr && font->codePage != 0 ? font->codePage
+                                                      : decoders_.documentCodePage();
     }
 
     // The format is worked out again only after something may have changed it.
@@ -924,54 +676,13 @@ private:
     }
 
     void flushRun() {
-        decodePending(run_);
+        run_.decodePending(decoders_);
         if (run_.utf8.empty()) {
             return;
         }
         emitPendingParagraph();
         sink_.text(run_.utf8, runFormat_);
         run_.utf8.clear();
-    }
-
-    void addBytes(TextRun& run, std::string_view bytes, int codePage) {
-        if (run.codePage != codePage) {
-            decodePending(run);
-            run.codePage = codePage;
-        }
-        run.bytes.append(bytes);
-    }
-
-    void addCodePoint(TextRun& run, char32_t codePoint) {
-        decodePending(run);
-        platform::appendUtf8(run.utf8, codePoint);
-    }
-
-    void decodePending(TextRun& run) {
-        if (!run.bytes.empty()) {
-            decoderFor(run.codePage).decode(run.bytes, run.utf8);
-            run.bytes.clear();
-        }
-    }
-
-    // A code page iconv lacks falls back to the document's, then to 1252.
-    platform::CodePageDecoder& decoderFor(int codePage) {
-        const auto found = decoders_.find(codePage);
-        if (found != decoders_.end()) {
-            return *found->second;
-        }
-        platform::CodePageDecoder* decoder = nullptr;
-        try {
-            owned_.push_back(std::make_unique<platform::CodePageDecoder>(codePage));
-            decoder = owned_.back().get();
-        } catch (const platform::TextDecodingError&) {
-            if (codePage == kDefaultCodePage) {
-                throw;
-            }
-            decoder = codePage != ansiCodePage_ ? &decoderFor(ansiCodePage_)
-                                                : &decoderFor(kDefaultCodePage);
-        }
-        decoders_.emplace(codePage, decoder);
-        return *decoder;
     }
 
     std::string_view data_;
@@ -982,20 +693,16 @@ private:
     std::size_t untrackedDepth_ = 0;     // open groups beyond kMaxGroupDepth
     std::size_t untrackedSkipDepth_ = 0; // the untracked depth skipping began at; 0: none
     bool rootClosed_ = false;
-    int skipCount_ = 0; // \u fallback units still to drop
+    bool atGroupStart_ = false;
+    bool markedDestination_ = false; // \* began this group; the next word decides
+    bool paragraphOpen_ = false;     // body text came since the last paragraph end
+    int skipCount_ = 0;              // \u fallback units still to drop
     char32_t highSurrogate_ = 0;
 
-    int ansiCodePage_ = kDefaultCodePage;
+    Decoders decoders_; // before the font table, which decodes with them
     int defaultFont_ = 0;
-    std::map<int, Font> fonts_;
-    bool fontEntryOpen_ = false;
-    int fontEntry_ = 0;
-    int fontEntryCodePage_ = 0;
-    TextRun fontName_;
-
-    std::vector<std::optional<Colour>> colours_;
-    Colour colour_;
-    bool colourSet_ = false;
+    FontTable fonts_{decoders_};
+    ColourTable colours_;
 
     TextRun run_;
     CharacterFormat runFormat_;
@@ -1003,23 +710,12 @@ private:
     bool formatDirty_ = true;
     std::optional<ParagraphFormat> pendingParagraph_;
     ParagraphFormat lastParagraph_;
-
-    std::map<int, platform::CodePageDecoder*> decoders_;
-    std::vector<std::unique_ptr<platform::CodePageDecoder>> owned_;
 };
 
 } // namespace
 
-bool isRtf(std::string_view bytes) {
-    return bytes.substr(0, 5) == "{\\rtf";
+void readDocument(std::string_view rtf, Sink& sink) {
+    StateMachine(rtf, sink).read();
 }
 
-bool readRtf(std::string_view bytes, Sink& sink) {
-    if (!isRtf(bytes)) {
-        return false;
-    }
-    Reader(bytes, sink).read();
-    return true;
-}
-
-} // namespace wordprocessor::rtf
+} // namespace rtf

@@ -5,7 +5,7 @@
 //                        a run with those attributes (only non-default ones)
 //   ¶                    a paragraph end; ¶{c,li=720,...} with its format
 //   ${...}               the last paragraph's format, when not the default
-#include "ui/wordprocessor/RtfReader.h"
+#include "rtf/RtfReader.h"
 
 #include <chrono>
 #include <cstdio>
@@ -13,8 +13,6 @@
 #include <ostream>
 #include <string>
 #include <vector>
-
-namespace rtf = wordprocessor::rtf;
 
 namespace {
 
@@ -190,6 +188,15 @@ const Snippet kSnippets[] = {
     {"ParagraphFormatEndsWithGroup", R"({\rtf1{\qc a\par}b})", "a¶{c}b"},
     {"LineBreakAndTab", R"({\rtf1 a\line b\tab c})", "a\u2028b\tc"},
     {"TableCellsAndRows", R"({\rtf1 a\cell b\cell\row c})", "a\tb\t¶c"},
+    // A table nested in a cell, with the flat copy Word adds for readers
+    // that know no nested tables.
+    {"NestedTableShownOnce",
+     R"({\rtf1\ansi\trowd\cellx4000\pard\intbl\itap1 Outer\cell)"
+     "\r\n"
+     R"(\pard\intbl\itap2 In 1\nestcell In 2\nestcell{\*\nesttableprops\trowd\cellx1000\cellx2000)"
+     R"(\nestrow}{\nonesttables In 1\tab In 2\par }\pard\intbl\itap1 after\cell)"
+     R"(\trowd\cellx4000\row\pard\itap0 End\par})",
+     "Outer\tIn 1\tIn 2\tafter\t¶End"},
     {"LiteralTabKeptLineEndsIgnored", "{\\rtf1 a\tb\r\nc\rd\ne}", "a\tbcde"},
     {"BackslashNewlineIsPar", "{\\rtf1 a\\\nb\\\rc}", "a¶b¶c"},
     {"SpecialCharacters",
@@ -203,11 +210,36 @@ const Snippet kSnippets[] = {
     {"TrailByteAsEscapedBraces", R"({\rtf1\ansi\ansicpg932 \'83\{\'83\}})", "ボマ"},
     {"TrailByteAsPlainCharacter", R"({\rtf1\ansi\ansicpg932 \'83A\'83\'41})", "アア"},
     {"RawLeadByteWithEscapedTrail", "{\\rtf1\\ansicpg932 \x83\\\\}", "ソ"},
+    {"HebrewRunKeepsItsLastLetter", R"({\rtf1\ansi\ansicpg1255 \'f9\'ec\'e5\'ed {\b \'e0}})",
+     "שלום [b|א]"},
+    {"VietnameseFontKeepsItsLastLetter",
+     R"({\rtf1{\fonttbl{\f0\fcharset163 Times New Roman;}}\f0 Vi\'ea\par A\'ec})",
+     "[f=Times New Roman|Viê]¶[f=Times New Roman|Á]"},
     {"LoneLeadByteBeforeFormatChange", R"({\rtf1\ansicpg932 \'82{\b x}})", "\uFFFD[b|x]"},
     {"FontTableWithCharsets",
      R"({\rtf1\ansi\deff0{\fonttbl{\f0\fnil\fcharset128 \'82\'6c\'82\'72 \'82\'6f\'83\'53\'83\'56\'83\'62\'83\'4e;})"
      R"({\f1\fswiss\fcharset0 Arial;}}\f0 \'82\'a0\f1\'e9})",
      "[f=ＭＳ Ｐゴシック|あ][f=Arial|é]"},
+    // Japanese Word documents: a Latin font keeps its own character set.
+    {"LatinFontInJapaneseDocument",
+     R"({\rtf1\ansi\ansicpg932\deff0{\fonttbl{\f0\fnil\fcharset128 \'82\'6c\'82\'72 \'96\'be\'92\'a9;})"
+     R"({\f1\froman\fcharset0 Century;}}\f0 \'82\'a0\f1 Gr\'fcezi\'85})",
+     "[f=ＭＳ 明朝|あ][f=Century|Grüezi…]"},
+    {"LatinFontUnderHichLochDbch",
+     R"({\rtf1\ansi\ansicpg932\deff0{\fonttbl{\f0\froman\fcharset0 Century;})"
+     R"({\f13\fnil\fcharset128 \'82\'6c\'82\'72 \'96\'be\'92\'a9;}}\pard\plain \loch\af0\hich\af0\dbch\af13 )"
+     R"(\'93\'fa\'96\'7b{\hich\af0\dbch\af13\loch\f0 Gr\hich\af0 \'fc\loch\f0 ezi}\'82\'cc{\dbch\f13 \'95\'5c}})",
+     "[f=ＭＳ 明朝|日本][f=Century|Grüezi][f=ＭＳ 明朝|の表]"},
+    {"DefaultAndUnknownCharsetsUseDocumentCodePage",
+     R"({\rtf1\ansi\ansicpg932{\fonttbl{\f0\fcharset1 A;}{\f1\fcharset99 B;}{\f2 C;}})"
+     R"(\f0\'82\'a0\f1\'82\'a2\f2\'82\'a4})",
+     "[f=A|あ][f=B|い][f=C|う]"},
+    {"SymbolFontBytesStaySingle",
+     R"({\rtf1\ansi\ansicpg932{\fonttbl{\f0\fcharset2 Symbol;}{\f1\fcharset128 G;}}\f0\'b7\'81x\f1\'82\'a0})",
+     "[f=Symbol|·\uFFFDx][f=G|あ]"},
+    {"AssociatedFontWithoutClassIsIgnored",
+     R"({\rtf1\ansi\ansicpg932{\fonttbl{\f0\fcharset128 G;}{\f1\fcharset0 L;}}\f0\rtlch\af1\ltrch \'82\'a0})",
+     "[f=G|あ]"},
     {"FontTableWithoutGroups", R"({\rtf1{\fonttbl\f0\froman Times;\f1\fswiss Helvetica;}\f1 a})",
      "[f=Helvetica|a]"},
     {"FontEntryWithoutSemicolon", R"({\rtf1{\fonttbl{\f0 Courier}}\f0 a})", "[f=Courier|a]"},
@@ -232,9 +264,36 @@ const Snippet kSnippets[] = {
     {"HugeBinaryLengthStopsAtEnd", R"({\rtf1 a\bin999999999 xyz})", "a"},
     {"NegativeBinaryLengthSkipsNothing", R"({\rtf1 a\bin-5 b})", "ab"},
     {"NestedIgnorableDestination", R"({\rtf1 a{\*\x b{\y c}d}e})", "ae"},
+    // The character style mark mid-group, as StarWriter writes it.
+    {"DestinationMarkOnlyAtGroupStart",
+     R"({\rtf1\ansi\deff0{\fonttbl{\f0\froman Times New Roman;}}{\stylesheet{\s0 Standard;})"
+     R"({\*\cs7\cf0 Emphasis;}}\pard\plain \s0{\i0\b0\*\cs7 The quick brown fox}{\*\cs8 gone}{)"
+     "\r\n"
+     R"(\*\cs9 gone too} jumps\par})",
+     "[f=Times New Roman|The quick brown fox jumps]"},
     {"KnownDestinationsSkipped",
      R"({\rtf1 a{\info{\title t}{\author x}}{\pict\pngblip 0123}{\object{\objdata 01}}{\stylesheet{\s0 Normal;}}b})",
      "ab"},
+    // A text box as Word writes it: properties, the text, and a drawing of
+    // the same box for old readers.
+    {"TextBoxShownAsParagraphs",
+     R"({\rtf1\ansi\deff0{\fonttbl{\f0\froman\fcharset0 Times New Roman;}}\pard\plain Before )"
+     R"({\shp{\*\shpinst\shpleft0\shptop0\shpright2000\shpbottom1000\shpwr3\shplid1026)"
+     R"({\sp{\sn shapeType}{\sv 202}}{\sp{\sn fFlipH}{\sv 0}})"
+     R"({\shptxt \pard\plain\qc Box text\par Second line\par}})"
+     R"({\shprslt{\*\do\dobxcolumn\dptxbx{\dptxbxtext\pard\plain Box text\par Second line\par}}}})"
+     R"( after\par})",
+     "[f=Times New Roman|Before ]¶[f=Times New Roman|Box text]¶{c}[f=Times New Roman|Second "
+     "line]¶{c}[f=Times New Roman| after]"},
+    {"TextBoxWithoutFinalParEndsItsParagraph", R"({\rtf1 a{\shp{\*\shpinst{\shptxt b{\i c}}}}d})",
+     "a¶b[i|c]¶d"},
+    {"ShapesOutsideTheBodyStaySkipped",
+     R"({\rtf1 a{\header{\shp{\*\shpinst{\shptxt h}}}}{\*\shppict{\pict 00}})"
+     R"({\shp{\*\shpinst{\sp{\sn pib}{\sv {\pict\pngblip 0123}}}}}{\footnote{\shp{\*\shpinst{\shptxt f}}}}b})",
+     "ab"},
+    {"ShapeInFontTableSkipped",
+     R"({\rtf1{\fonttbl{\f0 A;}{\*\shpinst{\shptxt x;}}{\f1 B;}}\f0 a\f1 b})", "[f=A|a][f=B|b]"},
+    {"MarkedDestinationBeforeNonWordSkipped", R"({\rtf1 a{\*{\shptxt x}y}{\*\'41z}b})", "ab"},
     {"FieldShowsItsResult", R"({\rtf1 {\field{\*\fldinst HYPERLINK "x"}{\fldrslt link}}})", "link"},
     {"UnknownWordsIgnored", R"({\rtf1 \foo a\bar12 b\abcdefghijklmnopqrstuvwxyzabcdefgh c})",
      "abc"},
@@ -248,7 +307,9 @@ const Snippet kSnippets[] = {
 };
 
 // Names the row when a case fails, instead of dumping its bytes.
-void PrintTo(const Snippet& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const Snippet& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class RtfSnippet : public testing::TestWithParam<Snippet> {};
 

@@ -1,0 +1,2 @@
+// Must compile with the RTF reader's flags (see drill.cpp).
+#include "rtf/RtfReader.h"
