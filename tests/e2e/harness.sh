@@ -109,11 +109,12 @@ start_app() {
         >"$work/app.log" 2>&1 &
     app_pid=$!
     # The program's shown window, whatever its title.
-    window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app_pid" | head -n1) || true
+    # Generous: a start on a machine busy compiling can take many seconds.
+    window=$(timeout 60 xdotool search --sync --onlyvisible --pid "$app_pid" | head -n1) || true
     [[ -n $window ]] || fail "no window shown: $(cat "$work/app.log")"
-    "${atspi[@]}" --pid "$app_pid" --timeout 20 active || fail "the window never became active"
+    "${atspi[@]}" --pid "$app_pid" --timeout 60 active || fail "the window never became active"
     # The first activation draws the index-finger region's first task key.
-    wait_for statictext47 R
+    wait_for statictext47 R 60
 }
 
 start_program() {
