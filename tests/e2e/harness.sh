@@ -57,7 +57,9 @@ read_captions() {
     shown=()
     local line
     while IFS= read -r line; do
-        [[ $line == *=* ]] && shown[${line%%=*}]=${line#*=}
+        if [[ $line == *=* ]]; then
+            shown[${line%%=*}]=${line#*=}
+        fi
     done < <("${atspi[@]}" --pid "$app_pid" get "$@")
 }
 
