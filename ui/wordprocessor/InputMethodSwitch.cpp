@@ -1,5 +1,7 @@
 #include "ui/wordprocessor/InputMethodSwitch.h"
 
+#include "ui/wordprocessor/IBusJapaneseInput.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QWidget>
@@ -32,6 +34,11 @@ void InputMethodSwitch::sendIfStillFocused() {
 }
 
 void activateInputMethod() {
+    activateFcitx();
+    switchIBusToJapaneseAsync();
+}
+
+void activateFcitx() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         return;
