@@ -321,9 +321,19 @@ def set_ibus_engines(session, names):
     return result.returncode == 0
 
 
+def set_desktop_sources(session, sources):
+    """The desktop's input sources, as GNOME keeps them."""
+    listed = ", ".join(f"('{kind}', '{name}')" for kind, name in sources)
+    session.run(["gsettings", "set", "org.gnome.desktop.input-sources", "sources",
+                 f"[{listed}]"]).check_returncode()
+
+
 def scenario_ibus(session, program):
     # The Anthy engine is a Python program of Debian's own Python.
     session.env["PATH"] = "/usr/bin:" + session.env.get("PATH", "")
+    # GNOME's settings store, in this session's own home and bus.
+    session.env["GSETTINGS_BACKEND"] = "dconf"
+    set_desktop_sources(session, [("xkb", "us")])
     session.spawn(["ibus-daemon", "--replace", "--panel=disable", "--xim=false",
                    "--config=/usr/libexec/ibus-memconf"])
     wait_for("ibus-daemon and its config",
@@ -355,6 +365,18 @@ def scenario_ibus(session, program):
     wait_for("IBus switched to Anthy by the click into the editor", on)
     text = japanese_round(window, editor, "abc", on)
     editor = leave_and_come_back(window, on)
+    text = japanese_round(window, editor, text, on)
+
+    # On GNOME the engines are the desktop's input sources, not IBus's own
+    # setting. The learner switches back to the keyboard meanwhile.
+    set_ibus_engines(session, ["xkb:us::eng"])
+    set_desktop_sources(session, [("xkb", "us"), ("ibus", "anthy")])
+    window.click(mode_button)
+    wait_for("the editor unfocused", lambda: not window.has_focus(editor))
+    ibus_call(session, "-d", "org.freedesktop.IBus", "-o", "/org/freedesktop/IBus", "-m",
+              "org.freedesktop.IBus.SetGlobalEngine", "xkb:us::eng").check_returncode()
+    window.click(editor)
+    wait_for("IBus switched to the desktop's Anthy by the click into the editor", on)
     print("editor:", japanese_round(window, editor, text, on))
 
 

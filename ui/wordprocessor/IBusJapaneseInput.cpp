@@ -1,5 +1,7 @@
 #include "ui/wordprocessor/IBusJapaneseInput.h"
 
+#include "ui/wordprocessor/DesktopInputSources.h"
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -271,7 +273,10 @@ void switchIBusToJapanese() {
         return;
     }
     QString japanese;
-    for (const EngineDesc& desc : ibus.describe(ibus.configuredEngines())) {
+    QStringList configured = ibus.configuredEngines();
+    configured << desktopIBusEngines();
+    configured.removeDuplicates();
+    for (const EngineDesc& desc : ibus.describe(configured)) {
         if (isJapanese(desc)) {
             japanese = desc.name;
             break;

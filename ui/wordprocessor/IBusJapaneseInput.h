@@ -4,7 +4,8 @@
 // IBus 1.5 has no on/off switch: Japanese input is on when a Japanese
 // engine is the engine in use, in its kana mode. So the learner's configured
 // engines (the "general/preload-engines" setting read through IBus's own
-// config service) are looked up; if one of them is a Japanese input method,
+// config service, and on GNOME the desktop's input sources) are looked up,
+// in that order; if one of them is a Japanese input method,
 // it becomes the global engine unless a Japanese engine is already in use,
 // and the engine is asked for its kana mode ("InputMode.Hiragana", the name
 // the Japanese engines for IBus share). The engine is asked itself because
