@@ -235,6 +235,16 @@ def client_origin(window, editor):
 
 def scenario_focus(session, program):
     window = Window(session, program)
+    # At start the window itself holds the focus, also after a click on the
+    # picture: arrow keys move no selection.
+    shown = window.named("表示する", "radio button")
+    hidden = window.named("表示しない", "radio button")
+    checked = window.pyatspi.STATE_CHECKED
+    window.click(window.named("課題キー"))
+    window.keys("Down", "Down")
+    stays("the keyboard selector at 表示する", lambda: shown.getState().contains(checked) and
+          not hidden.getState().contains(checked), 1)
+
     editor = window.word_processor()
     x0, y0 = client_origin(window, editor)
     # Points in client coordinates on controls that take no focus.
