@@ -224,7 +224,10 @@ class Window:
         return editor
 
     def expect_text(self, expected):
-        wait_for(f"editor holding {expected!r}", lambda: self.text() == expected)
+        try:
+            wait_for(f"editor holding {expected!r}", lambda: self.text() == expected)
+        except Failure as failure:
+            raise Failure(f"{failure}; it holds {self.text()!r}") from None
 
 
 def client_origin(window, editor):
@@ -276,10 +279,11 @@ def japanese_round(window, editor, so_far, on):
     return so_far + "日本語"
 
 
-def leave_and_come_back(window, on):
+def leave_and_come_back(window, on, before_click=lambda: None):
     window.mode("標準")
     window.mode("ワープロ")
     editor = window.editor()
+    before_click()
     window.click(editor)
     wait_for("the editor focused again", lambda: window.has_focus(editor))
     wait_for("Japanese input still on", on)
@@ -322,6 +326,47 @@ def ibus_engine(session):
     return found.group(1) if found else None
 
 
+class AnthyModes:
+    """Anthy's input mode as it announces it on the IBus bus: the label of its
+    "InputMode" property reads "Input mode (あ)" in hiragana."""
+
+    LABEL = re.compile(r"'InputMode', uint32 \d+, <\('IBusText', @a\{sv\} \{\}, "
+                       r"'Input mode \(([^)]*)\)'")
+
+    def __init__(self, session):
+        self.path = os.path.join(session.dir, "anthy-signals")
+        address = session.run(["ibus", "address"]).stdout.strip()
+        # Line-buffered, so every signal is in the file as it comes.
+        session.spawn(["stdbuf", "-oL", "gdbus", "monitor", "--address", address,
+                       "--dest", "org.freedesktop.IBus.Anthy"], stdout=open(self.path, "w"))
+
+        self.seen = 0
+
+    def labels(self):
+        with open(self.path) as f:
+            return self.LABEL.findall(f.read())
+
+    def forget(self):
+        """From now on only modes announced after this call count."""
+        self.seen = len(self.labels())
+
+    def current(self):
+        labels = self.labels()[self.seen:]
+        return labels[-1] if labels else None
+
+    def switch_to_latin(self, session):
+        """The learner's own switch to Latin, as Anthy's menu does it."""
+        with open(self.path) as f:
+            paths = re.findall(r"^(/\S+): org\.freedesktop\.IBus\.Engine\.", f.read(), re.M)
+        if not paths:
+            raise Failure("no Anthy engine seen")
+        self.forget()
+        ibus_call(session, "-d", "org.freedesktop.IBus.Anthy", "-o", paths[-1], "-m",
+                  "org.freedesktop.IBus.Engine.PropertyActivate", "InputMode.Latin",
+                  "1").check_returncode()
+        wait_for("Anthy in Latin", lambda: self.current() == "_A")
+
+
 def set_ibus_engines(session, names):
     listed = ", ".join(f"'{n}'" for n in names)
     result = ibus_call(session, "-d", "org.freedesktop.IBus.Config",
@@ -344,6 +389,9 @@ def scenario_ibus(session, program):
     # GNOME's settings store, in this session's own home and bus.
     session.env["GSETTINGS_BACKEND"] = "dconf"
     set_desktop_sources(session, [("xkb", "us")])
+    # Anthy starts in the mode it was left in; this learner left it in Latin.
+    session.run(["gsettings", "set", "org.freedesktop.ibus.engine.anthy.common", "input-mode",
+                 "3"]).check_returncode()
     session.spawn(["ibus-daemon", "--replace", "--panel=disable", "--xim=false",
                    "--config=/usr/libexec/ibus-memconf"])
     wait_for("ibus-daemon and its config",
@@ -352,6 +400,8 @@ def scenario_ibus(session, program):
     wait_for("the keyboard engine chosen", lambda: ibus_call(
         session, "-d", "org.freedesktop.IBus", "-o", "/org/freedesktop/IBus", "-m",
         "org.freedesktop.IBus.SetGlobalEngine", "xkb:us::eng").returncode == 0)
+
+    modes = AnthyModes(session)
 
     window = Window(session, program, {"QT_IM_MODULE": "ibus"})
     mode_button = window.named("ワープロ", "radio button")
@@ -363,8 +413,11 @@ def scenario_ibus(session, program):
     stays("the keyboard engine without Japanese configured",
           lambda: ibus_engine(session) == "xkb:us::eng", 2)
 
+    # Each switch announces the mode again, also where it was hiragana
+    # already, and throws away what was being composed; so typing waits for
+    # the announcement that follows the click.
     def on():
-        return ibus_engine(session) == "anthy"
+        return ibus_engine(session) == "anthy" and modes.current() == "あ"
 
     # With Anthy configured, the next focus-in of the editor switches to it.
     if not set_ibus_engines(session, ["xkb:us::eng", "anthy"]):
@@ -374,17 +427,21 @@ def scenario_ibus(session, program):
     window.click(editor)
     wait_for("IBus switched to Anthy by the click into the editor", on)
     text = japanese_round(window, editor, "abc", on)
-    editor = leave_and_come_back(window, on)
+    editor = leave_and_come_back(window, on, modes.forget)
     text = japanese_round(window, editor, text, on)
 
     # On GNOME the engines are the desktop's input sources, not IBus's own
-    # setting. The learner switches back to the keyboard meanwhile.
+    # setting. The learner switches Anthy to Latin and back to the keyboard
+    # meanwhile.
+    modes.switch_to_latin(session)
     set_ibus_engines(session, ["xkb:us::eng"])
     set_desktop_sources(session, [("xkb", "us"), ("ibus", "anthy")])
     window.click(mode_button)
     wait_for("the editor unfocused", lambda: not window.has_focus(editor))
     ibus_call(session, "-d", "org.freedesktop.IBus", "-o", "/org/freedesktop/IBus", "-m",
               "org.freedesktop.IBus.SetGlobalEngine", "xkb:us::eng").check_returncode()
+    wait_for("the keyboard engine back", lambda: ibus_engine(session) == "xkb:us::eng")
+    modes.forget()
     window.click(editor)
     wait_for("IBus switched to the desktop's Anthy by the click into the editor", on)
     print("editor:", japanese_round(window, editor, text, on))
@@ -402,9 +459,11 @@ def main():
         return 0
     except Failure as failure:
         print(f"FAIL {scenario}: {failure}", file=sys.stderr)
-        log = os.path.join(session.dir, "program.log")
-        if os.path.exists(log):
-            sys.stderr.write(open(log).read()[-4000:])
+        for name in ("program.log", "anthy-signals"):
+            path = os.path.join(session.dir, name)
+            if os.path.exists(path):
+                lines = open(path).read().splitlines()[-60:]
+                sys.stderr.write(f"--- {name}\n" + "".join(l[:160] + "\n" for l in lines))
         if os.environ.get("TONPARA_WP_SCREENSHOT"):
             session.run(["import", "-window", "root", os.environ["TONPARA_WP_SCREENSHOT"]])
         return 1
