@@ -23,7 +23,6 @@ const QString kPath = QStringLiteral("/org/freedesktop/IBus");
 const QString kInterface = QStringLiteral("org.freedesktop.IBus");
 const QString kConfigService = QStringLiteral("org.freedesktop.IBus.Config");
 const QString kConfigPath = QStringLiteral("/org/freedesktop/IBus/Config");
-const QString kContextInterface = QStringLiteral("org.freedesktop.IBus.InputContext");
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kEngineInterface = QStringLiteral("org.freedesktop.IBus.Engine");
 const QString kIntrospectable = QStringLiteral("org.freedesktop.DBus.Introspectable");
@@ -45,8 +44,9 @@ struct EngineDesc {
 // An IBusEngineDesc as IBus serialises it: the type name, attachments, then
 // name, long name, description, language and further fields.
 std::optional<EngineDesc> engineDescOf(const QVariant& value) {
+    // A property's value arrives wrapped in one more variant.
     QVariant inner = value;
-    if (inner.canConvert<QDBusVariant>() && inner.userType() == qMetaTypeId<QDBusVariant>()) {
+    if (inner.userType() == qMetaTypeId<QDBusVariant>()) {
         inner = inner.value<QDBusVariant>().variant();
     }
     if (inner.userType() != qMetaTypeId<QDBusArgument>()) {
@@ -166,8 +166,11 @@ public:
 private:
     void walk(const QString& name, const QString& path, int depth,
               std::vector<std::pair<QString, QString>>& found) {
+        if (depth > kMaxTreeDepth) {
+            return;
+        }
         const auto xml = call(name, path, kIntrospectable, QStringLiteral("Introspect"));
-        if (!xml || xml->isEmpty() || depth > kMaxTreeDepth) {
+        if (!xml || xml->isEmpty()) {
             return;
         }
         const QString text = xml->front().toString();
