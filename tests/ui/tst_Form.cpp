@@ -288,11 +288,15 @@ void TestForm::clicksOnPassiveControlsKeepTheFocus() {
         QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier,
                           at.value_or(widget->rect().center()));
     };
+    auto* keyboard = f.control<ui::RadioGroup>("RadioGroup1");
     clickAt("Image2");
     clickAt("statictext48");
+    clickAt("Label1");                  // a label on the statistics panel
+    clickAt("Panel6", QPoint(200, 45)); // the empty strip of the region bar
+    clickAt("RadioGroup1", QPoint(3, keyboard->height() - 4));
     QCOMPARE(QApplication::focusWidget(), f.form.get());
     f.type(Qt::Key_Down);
-    QCOMPARE(f.control<ui::RadioGroup>("RadioGroup1")->itemIndex(), 0);
+    QCOMPARE(keyboard->itemIndex(), 0);
 
     auto* mode = f.control<ui::RadioGroup>("RadioGroup2");
     QTest::mouseClick(mode->itemButton(2), Qt::LeftButton);
