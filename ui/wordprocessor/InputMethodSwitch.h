@@ -8,12 +8,13 @@
 // focused last, so it is sent only once the focus-in has had time to reach
 // fcitx, and only if the widget still has the focus then.
 //
-// IBus is asked through its own bus (IBusJapaneseInput.h): a Japanese engine
-// among the learner's configured ones becomes the engine in use, in its
-// kana mode. Where none is configured, IBus is left alone.
+// IBus is asked at once, through its own bus (IBusJapaneseInput.h): a
+// Japanese engine among the learner's configured ones becomes the engine in
+// use, in its kana mode. Where none is configured, IBus is left alone.
 //
 // Without a session bus or IBus, or without fcitx5 on the bus, nothing
-// happens and nothing is printed. Nothing here ever switches the input method off.
+// happens and nothing is printed. Nothing here ever switches the input
+// method off.
 #include <QObject>
 #include <QTimer>
 
@@ -26,7 +27,8 @@ class InputMethodSwitch : public QObject {
 public:
     explicit InputMethodSwitch(QWidget& target);
 
-    // Called from the target's focus-in; the request is sent a moment later.
+    // Called from the target's focus-in: IBus is asked now, fcitx5 a moment
+    // later.
     void requestOn();
 
 private:
