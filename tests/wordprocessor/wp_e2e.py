@@ -73,7 +73,6 @@ class Session:
             "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
             "XDG_RUNTIME_DIR": runtime,
             "LANG": "C.UTF-8",
-            "NO_AT_BRIDGE": "0",
         })
         self._start_x()
         self._start_bus()
@@ -271,7 +270,7 @@ def scenario_focus(session, program):
             raise Failure(f"after a click on the {what}: {failure}") from None
 
 
-def japanese_round(window, editor, so_far, on):
+def japanese_round(window, so_far):
     """Types 'nihongo', Space, Enter into the editor and expects 日本語."""
     window.type("nihongo")
     window.keys("space", "Return")
@@ -306,11 +305,11 @@ def scenario_fcitx(session, program):
         return session.run(["fcitx5-remote"]).stdout.strip() == "2"
 
     window = Window(session, program, {"QT_IM_MODULE": "fcitx"})
-    editor = window.word_processor()
+    window.word_processor()
     wait_for("fcitx5 switched on by the click into the editor", on)
-    text = japanese_round(window, editor, "", on)
-    editor = leave_and_come_back(window, on)
-    print("editor:", japanese_round(window, editor, text, on))
+    text = japanese_round(window, "")
+    leave_and_come_back(window, on)
+    print("editor:", japanese_round(window, text))
 
 
 def ibus_call(session, *args):
@@ -426,9 +425,9 @@ def scenario_ibus(session, program):
     wait_for("the editor unfocused", lambda: not window.has_focus(editor))
     window.click(editor)
     wait_for("IBus switched to Anthy by the click into the editor", on)
-    text = japanese_round(window, editor, "abc", on)
+    text = japanese_round(window, "abc")
     editor = leave_and_come_back(window, on, modes.forget)
-    text = japanese_round(window, editor, text, on)
+    text = japanese_round(window, text)
 
     # On GNOME the engines are the desktop's input sources, not IBus's own
     # setting. The learner switches Anthy to Latin and back to the keyboard
@@ -444,7 +443,7 @@ def scenario_ibus(session, program):
     modes.forget()
     window.click(editor)
     wait_for("IBus switched to the desktop's Anthy by the click into the editor", on)
-    print("editor:", japanese_round(window, editor, text, on))
+    print("editor:", japanese_round(window, text))
 
 
 def main():
