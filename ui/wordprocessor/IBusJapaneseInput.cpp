@@ -313,7 +313,19 @@ void switchIBusToJapaneseAsync() {
     if (!ibusAddress()) {
         return;
     }
-    QThreadPool::globalInstance()->start([] { switchIBusToJapanese(); });
+    // One conversation at a time: requests made while one runs make it go
+    // round once more, so a daemon that hangs holds one pool thread, not
+    // one per focus-in, and the program's exit waits for one at most.
+    static std::atomic<int> requests{0};
+    if (requests.fetch_add(1) > 0) {
+        return;
+    }
+    QThreadPool::globalInstance()->start([] {
+        int seen = requests.load();
+        do {
+            switchIBusToJapanese();
+        } while (!requests.compare_exchange_strong(seen, 0));
+    });
 }
 
 } // namespace wordprocessor
