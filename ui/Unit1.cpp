@@ -48,10 +48,13 @@ TForm1::TForm1(drill::SoundPort& sound, drill::RandomPort& random, platform::Tim
         setWindowIcon(QIcon(kIconPath));
     }
     setFont(ui::layoutFont(ui::kStoredWindow.fontHeight));
-    // The window itself holds the focus at start, so keys reach only the
-    // key handlers and arrow keys move no selection until a control is
-    // clicked.
-    setFocusPolicy(Qt::ClickFocus);
+    // The window itself holds the focus at start (setFocus below), so keys
+    // reach only the key handlers and arrow keys move no selection until a
+    // control is clicked. It never takes the focus back by a click: a click
+    // on a label, picture, panel or the background bubbles up to the first
+    // ancestor that accepts click focus, and the window must not be one, or
+    // text typed after such a click would miss the editor.
+    setFocusPolicy(Qt::NoFocus);
 
     buildClientArea();
     pane_ = std::make_unique<WordProcessorPane>(
@@ -195,5 +198,7 @@ void TForm1::showError(const QString& text) {
     QMessageBox box(QMessageBox::Critical, ui::fromUtf8(ui::kApplicationTitle), text,
                     QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("errorBox"));
+    // A message may carry a file name, which is never markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }

@@ -3,9 +3,16 @@
 // timer" failure shown once for the key-down that met it.
 #include "FormFixture.h"
 #include "ui/HandlerBoundary.h"
+#include "ui/RadioGroup.h"
 
+#include <QAccessible>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <stdexcept>
 
@@ -16,9 +23,22 @@ namespace {
 struct ShownBox {
     QString title;
     QString text;
+    // What the box really shows, as a screen reader is told it: markup in
+    // the text would have been rendered and dropped from this.
+    QString shownText;
     QMessageBox::Icon icon;
     bool modal;
 };
+
+QString displayedText(const QMessageBox& box) {
+    const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (label == nullptr) {
+        return {};
+    }
+    QAccessibleInterface* accessible =
+        QAccessible::queryAccessibleInterface(const_cast<QLabel*>(label));
+    return accessible != nullptr ? accessible->text(QAccessible::Name) : QString();
+}
 
 // Answers every error box as the learner would, recording what it showed.
 class BoxAnswerer : public QObject {
@@ -29,7 +49,8 @@ public:
             if (box == nullptr) {
                 return;
             }
-            shown.push_back({box->windowTitle(), box->text(), box->icon(), box->isModal()});
+            shown.push_back({box->windowTitle(), box->text(), displayedText(*box), box->icon(),
+                             box->isModal()});
             box->button(QMessageBox::Ok)->click();
         });
         poll_.start(10);
@@ -52,6 +73,7 @@ private Q_SLOTS:
     void boundaryShowsTheErrorAndGoesOn();
     void workWaitsForTheOutermostHandler();
     void noTimerAvailableIsShownOncePerFailure();
+    void fileNameIsShownAsPlainText();
 };
 
 void TestErrorBox::fullStopRule_data() {
@@ -150,6 +172,40 @@ void TestErrorBox::noTimerAvailableIsShownOncePerFailure() {
     f.type(Qt::Key_A);
     QCOMPARE(answerer.shown.size(), std::size_t{2});
     QCOMPARE(f.state().KeyCount, 1);
+}
+
+// The name of a missing file, typed into the real Load dialog, comes back
+// in the box exactly as typed: no line break, no italics, no lost tags.
+void TestErrorBox::fileNameIsShownAsPlainText() {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("a<br>b <i>c d.txt"));
+    FormFixture f;
+    QVERIFY(f.start());
+    QTest::mouseClick(f.control<ui::RadioGroup>("RadioGroup2")->itemButton(2), Qt::LeftButton);
+
+    bool typed = false;
+    QTimer dialogWatch;
+    connect(&dialogWatch, &QTimer::timeout, this, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* edit = dialog != nullptr
+                         ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                         : nullptr;
+        if (typed || edit == nullptr) {
+            return;
+        }
+        typed = true;
+        edit->setText(missing);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    dialogWatch.start(20);
+    BoxAnswerer answerer;
+    f.click("Button7");
+
+    QVERIFY(typed);
+    QCOMPARE(answerer.shown.size(), std::size_t{1});
+    const QString expected = QStringLiteral("ﾌｧｲﾙ %1 は開けません.").arg(missing);
+    QCOMPARE(answerer.shown.front().text, expected);
+    QCOMPARE(answerer.shown.front().shownText, expected);
 }
 
 QTEST_MAIN(TestErrorBox)

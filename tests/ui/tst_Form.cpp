@@ -18,7 +18,10 @@
 #include <QTextEdit>
 #include <QtTest>
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 using testing_ui::FormFixture;
 
@@ -53,6 +56,7 @@ private Q_SLOTS:
     void stateRightAfterStartUp();
     void activationRunsOnlyOnce();
     void tabReachesOnlyTheSelectorsAndTheShownEditor();
+    void clicksOnPassiveControlsKeepTheFocus();
     void enterAndEscapeNeverPressTheCloseButton();
     void captionsAreAccessibleNames();
     void smallWindowScrollsAndKeepsPlaces();
@@ -290,6 +294,48 @@ void TestForm::tabReachesOnlyTheSelectorsAndTheShownEditor() {
     QCOMPARE(QApplication::focusWidget(), f.control("RichEdit1"));
     f.type(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), mode->itemButton(2));
+}
+
+// A click on what takes no focus (picture, static text, panel, the window's
+// background, a selector's frame) leaves the focus where it was: on the
+// window at start, on the editor once the learner has clicked into it.
+void TestForm::clicksOnPassiveControlsKeepTheFocus() {
+    FormFixture f;
+    QVERIFY(f.start());
+    const auto clickAt = [&](std::string_view name, std::optional<QPoint> at = {}) {
+        QWidget* widget = f.control(name);
+        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier,
+                          at.value_or(widget->rect().center()));
+    };
+    auto* keyboard = f.control<ui::RadioGroup>("RadioGroup1");
+    clickAt("Image2");
+    clickAt("statictext48");
+    clickAt("Label1");                  // a label on the statistics panel
+    clickAt("Panel6", QPoint(200, 45)); // the empty strip of the region bar
+    clickAt("RadioGroup1", QPoint(3, keyboard->height() - 4));
+    QCOMPARE(QApplication::focusWidget(), f.form.get());
+    f.type(Qt::Key_Down);
+    QCOMPARE(keyboard->itemIndex(), 0);
+
+    auto* mode = f.control<ui::RadioGroup>("RadioGroup2");
+    QTest::mouseClick(mode->itemButton(2), Qt::LeftButton);
+    auto* editor = f.control<QTextEdit>("RichEdit1");
+    clickAt("RichEdit1");
+    QCOMPARE(QApplication::focusWidget(), editor);
+    f.type(Qt::Key_A);
+    const std::vector<std::pair<std::string_view, std::optional<QPoint>>> passive{
+        {"Image2", {}},          {"StaticText63", {}},
+        {"Panel13", {}}, // between its two buttons
+        {"Form1", QPoint(5, 5)}, {"RadioGroup2", QPoint(3, mode->height() - 4)},
+    };
+    QString typed = QStringLiteral("a");
+    for (const auto& [name, at] : passive) {
+        clickAt(name, at);
+        QVERIFY2(QApplication::focusWidget() == editor, name.data());
+        f.type(Qt::Key_B);
+        typed += QLatin1Char('b');
+    }
+    QCOMPARE(editor->toPlainText(), typed);
 }
 
 void TestForm::enterAndEscapeNeverPressTheCloseButton() {

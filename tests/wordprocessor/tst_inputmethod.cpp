@@ -1,6 +1,7 @@
 // The editor's input-method switch against a private D-Bus session bus (the
 // test runs under dbus-run-session). A fake fcitx5 controller on a second
 // connection of this process records what reaches it through the bus.
+#include "ui/wordprocessor/IBusJapaneseInput.h"
 #include "ui/wordprocessor/InputMethodSwitch.h"
 #include "ui/wordprocessor/RichEdit.h"
 
@@ -156,22 +157,41 @@ private Q_SLOTS:
     // calls the switch directly; it must exit cleanly and print nothing.
     void withoutAnyBusNothingIsPrinted() {
         QTemporaryDir runtime;
+        const QString missingSocket =
+            QStringLiteral("unix:path=") + runtime.filePath(QStringLiteral("none"));
+        // An IBus address file left behind by a daemon that has gone.
+        const QString staleFile = runtime.filePath(QStringLiteral("ibus-address"));
+        QFile stale(staleFile);
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write(QStringLiteral("# written by ibus-daemon\nIBUS_ADDRESS=%1\nIBUS_DAEMON_PID=1\n")
+                        .arg(missingSocket)
+                        .toUtf8());
+        stale.close();
         const struct {
             const char* name;
             QString address; // empty: unset
+            QString ibusVariable;
+            QString ibusValue;
         } rows[] = {
-            {"address unset", QString()},
-            {"address of a missing socket",
-             QStringLiteral("unix:path=") + runtime.filePath(QStringLiteral("none"))},
+            {"address unset", QString(), {}, {}},
+            {"address of a missing socket", missingSocket, {}, {}},
+            {"IBus at a missing socket", QString(), QStringLiteral("IBUS_ADDRESS"), missingSocket},
+            {"IBus address file left behind", QString(), QStringLiteral("IBUS_ADDRESS_FILE"),
+             staleFile},
         };
         for (const auto& row : rows) {
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
             env.remove(QStringLiteral("DISPLAY")); // no X11 autolaunch of a bus
+            env.remove(QStringLiteral("IBUS_ADDRESS"));
+            env.remove(QStringLiteral("IBUS_ADDRESS_FILE"));
             env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
             if (!row.address.isEmpty()) {
                 env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), row.address);
+            }
+            if (!row.ibusVariable.isEmpty()) {
+                env.insert(row.ibusVariable, row.ibusValue);
             }
             QProcess probe;
             probe.setProcessEnvironment(env);
@@ -183,6 +203,74 @@ private Q_SLOTS:
                 QString::fromUtf8(probe.readAllStandardOutput() + probe.readAllStandardError()),
                 QString());
         }
+    }
+
+    // Which engines count as Japanese input methods, and where IBus clients
+    // find the daemon's bus.
+    void ibusDiscovery() {
+        const struct {
+            const char* name;
+            const char* language;
+            bool japanese;
+        } engines[] = {
+            {"anthy", "ja", true},
+            {"mozc-jp", "ja", true},
+            {"kkc", "ja_JP", true},
+            {"xkb:jp::jpn", "ja", false}, // a keyboard layout, not an input method
+            {"xkb:us::eng", "en", false},
+            {"pinyin", "zh_CN", false},
+            {"hangul", "ko", false},
+            {"", "", false},
+        };
+        for (const auto& row : engines) {
+            QVERIFY2(wordprocessor::isJapaneseInputMethod(QString::fromUtf8(row.name),
+                                                          QString::fromUtf8(row.language)) ==
+                         row.japanese,
+                     row.name);
+        }
+
+        const QString address = QStringLiteral("unix:abstract=/tmp/dbus-x,guid=0123");
+        QCOMPARE(
+            wordprocessor::addressFromFile(
+                QStringLiteral("# comment\nIBUS_ADDRESS=%1\nIBUS_DAEMON_PID=42\n").arg(address)),
+            std::optional<QString>(address));
+        QCOMPARE(wordprocessor::addressFromFile(QStringLiteral("IBUS_DAEMON_PID=42\n")),
+                 std::optional<QString>());
+        QCOMPARE(wordprocessor::addressFromFile(QStringLiteral("IBUS_ADDRESS=\n")),
+                 std::optional<QString>());
+
+        // The file name follows the display: host, number, no screen.
+        struct Saved {
+            explicit Saved(const char* name)
+                : name_(name), value_(qgetenv(name)), set_(qEnvironmentVariableIsSet(name)) {}
+            ~Saved() { set_ ? qputenv(name_, value_) : qunsetenv(name_); }
+            const char* name_;
+            QByteArray value_;
+            bool set_;
+        };
+        const Saved display("DISPLAY"), wayland("WAYLAND_DISPLAY"), file("IBUS_ADDRESS_FILE"),
+            config("XDG_CONFIG_HOME");
+        qunsetenv("IBUS_ADDRESS_FILE");
+        qputenv("XDG_CONFIG_HOME", "/cfg");
+        const QString machine = QString::fromLatin1(QDBusConnection::localMachineId());
+        const struct {
+            const char* display;
+            const char* wayland;
+            QString expected;
+        } names[] = {
+            {":1", nullptr, QStringLiteral("/cfg/ibus/bus/%1-unix-1").arg(machine)},
+            {":12.0", nullptr, QStringLiteral("/cfg/ibus/bus/%1-unix-12").arg(machine)},
+            {"box:3.1", nullptr, QStringLiteral("/cfg/ibus/bus/%1-box-3").arg(machine)},
+            {":1", "wayland-0", QStringLiteral("/cfg/ibus/bus/%1-unix-wayland-0").arg(machine)},
+            {nullptr, nullptr, QString()},
+        };
+        for (const auto& row : names) {
+            row.display ? qputenv("DISPLAY", row.display) : qunsetenv("DISPLAY");
+            row.wayland ? qputenv("WAYLAND_DISPLAY", row.wayland) : qunsetenv("WAYLAND_DISPLAY");
+            QCOMPARE(wordprocessor::ibusAddressFile(), row.expected);
+        }
+        qputenv("IBUS_ADDRESS_FILE", "/elsewhere/address");
+        QCOMPARE(wordprocessor::ibusAddressFile(), QStringLiteral("/elsewhere/address"));
     }
 
 private:

@@ -1,5 +1,7 @@
 #include "ui/wordprocessor/InputMethodSwitch.h"
 
+#include "ui/wordprocessor/IBusJapaneseInput.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QWidget>
@@ -20,6 +22,10 @@ InputMethodSwitch::InputMethodSwitch(QWidget& target) : QObject(&target), target
 }
 
 void InputMethodSwitch::requestOn() {
+    // IBus switches its global engine, whichever context is focused, so it
+    // need not wait; the sooner the kana mode is set, the smaller the chance
+    // that the learner has begun a word the switch would throw away.
+    switchIBusToJapaneseAsync();
     delay_.start();
 }
 
@@ -27,11 +33,16 @@ void InputMethodSwitch::sendIfStillFocused() {
     // A request for a widget that has lost the focus again would switch on
     // whatever input context fcitx saw last.
     if (target_.hasFocus()) {
-        activateInputMethod();
+        activateFcitx();
     }
 }
 
 void activateInputMethod() {
+    activateFcitx();
+    switchIBusToJapaneseAsync();
+}
+
+void activateFcitx() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         return;

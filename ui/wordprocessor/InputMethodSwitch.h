@@ -1,18 +1,20 @@
 #pragma once
 // Switches the desktop's Japanese input method on for a widget that has just
 // received the keyboard focus. Qt has no call for this, so it goes to the
-// input-method framework over the D-Bus session bus.
+// input-method frameworks over D-Bus.
 //
 // fcitx5 is asked through its controller (org.fcitx.Fcitx5 /controller,
 // Controller1.Activate). The call acts on the input context that fcitx saw
 // focused last, so it is sent only once the focus-in has had time to reach
 // fcitx, and only if the widget still has the focus then.
 //
-// IBus is left alone: IBus 1.5 has no on/off switch, only the choice of a
-// global engine, and picking one would override the learner's own setup.
+// IBus is asked at once, through its own bus (IBusJapaneseInput.h): a
+// Japanese engine among the learner's configured ones becomes the engine in
+// use, in its kana mode. Where none is configured, IBus is left alone.
 //
-// Without a session bus, or without fcitx5 on it, nothing happens and nothing
-// is printed. Nothing here ever switches the input method off.
+// Without a session bus or IBus, or without fcitx5 on the bus, nothing
+// happens and nothing is printed. Nothing here ever switches the input
+// method off.
 #include <QObject>
 #include <QTimer>
 
@@ -25,7 +27,8 @@ class InputMethodSwitch : public QObject {
 public:
     explicit InputMethodSwitch(QWidget& target);
 
-    // Called from the target's focus-in; the request is sent a moment later.
+    // Called from the target's focus-in: IBus is asked now, fcitx5 a moment
+    // later.
     void requestOn();
 
 private:
@@ -35,8 +38,10 @@ private:
     QTimer delay_;
 };
 
-// Sends the activate request at once, without waiting for a reply and
-// without starting a framework that is not running.
+// Asks every running framework to switch Japanese input on, without waiting
+// for a reply and without starting a framework that is not running.
 void activateInputMethod();
+// The fcitx5 part alone.
+void activateFcitx();
 
 } // namespace wordprocessor
