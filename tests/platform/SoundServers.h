@@ -425,8 +425,8 @@ public:
 
 private:
     void readAll() {
-        std::vector<char> buffer(1 << 14);
-        std::optional<char> odd;
+        std::vector<unsigned char> buffer(1 << 14);
+        int low = -1; // the first byte of a sample split between two reads
         while (true) {
             const ssize_t got = read(readFd_, buffer.data(), buffer.size());
             if (got < 0 && errno == EINTR) {
@@ -436,21 +436,16 @@ private:
                 return;
             }
             const auto now = SteadyClock::now();
-            std::vector<char> bytes;
-            if (odd) {
-                bytes.push_back(*odd);
-                odd.reset();
-            }
-            bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + got);
-            if (bytes.size() % 2 != 0) {
-                odd = bytes.back();
-                bytes.pop_back();
-            }
             const std::lock_guard lock(mutex_);
-            for (std::size_t i = 0; i < bytes.size(); i += 2) {
-                samples_.push_back(static_cast<std::int16_t>(
-                    static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[i])) |
-                    static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[i + 1]) << 8)));
+            for (ssize_t i = 0; i < got; ++i) {
+                const unsigned byte = buffer[static_cast<std::size_t>(i)];
+                if (low < 0) {
+                    low = static_cast<int>(byte);
+                } else {
+                    samples_.push_back(static_cast<std::int16_t>(
+                        static_cast<std::uint16_t>(static_cast<unsigned>(low) | (byte << 8))));
+                    low = -1;
+                }
             }
             arrivals_.emplace_back(samples_.size(), now);
         }
