@@ -111,13 +111,17 @@ Figures measure(SoundServer& server, const fs::path& work, int warmRounds) {
     }
     // Idle, with no recorder keeping anything awake.
     {
+        // The recorder's thread has ended; what is counted is the player's.
+        const auto benchThreads = tonpara_test::threadIds();
         platform::WavPlayer player;
         player.playSync("ok.wav");
         std::this_thread::sleep_for(2s);
-        const auto before = tonpara_test::contextSwitchesOfOtherThreads();
+        const auto before = tonpara_test::contextSwitchesOfThreadsSince(benchThreads);
         std::this_thread::sleep_for(3s);
         figures.idleWakeups =
-            static_cast<double>(tonpara_test::contextSwitchesOfOtherThreads() - before) / 3.0;
+            static_cast<double>(tonpara_test::contextSwitchesOfThreadsSince(benchThreads) -
+                                before) /
+            3.0;
     }
     server.stop();
     return figures;

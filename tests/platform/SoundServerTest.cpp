@@ -177,17 +177,24 @@ TEST_P(RealServer, StalledServerIsABoundedWaitThenRecovers) {
     EXPECT_LT(waited, 1500ms);
     // Whatever the thawed server still makes of the stalled sound, the next
     // one is heard whole.
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(500ms);
     const std::size_t from = recorder->sampleCount();
     player.playSync("long.wav");
-    expectLengths(heard(*recorder, from), {2.5 * kToneSeconds});
+    const auto lengths = heard(*recorder, from);
+    ASSERT_FALSE(lengths.empty()) << "nothing heard after the server thawed";
+    EXPECT_NEAR(lengths.back(), 2.5 * kToneSeconds, 0.25 * kToneSeconds + 0.005)
+        << "sounds heard: " << ::testing::PrintToString(lengths);
 }
 
 // Two seconds after the last sound the player holds no stream, no thread
 // of it wakes, and (on PulseAudio, whose suspend delay the test sets to one
 // second) the sink has suspended.
 TEST_P(RealServer, IdlePlayerHoldsNoStreamAndWakesNoThread) {
+    // A sanitizer starts a thread of its own with the first thread: let it,
+    // so that what is counted below is the player's alone.
+    std::thread([] {}).join();
     const int threadsBefore = threadCount();
+    const auto testThreads = threadIds();
     platform::WavPlayer player;
     {
         auto recorder = record();
@@ -201,9 +208,9 @@ TEST_P(RealServer, IdlePlayerHoldsNoStreamAndWakesNoThread) {
     std::this_thread::sleep_for(1850ms);
     EXPECT_EQ(server_->playbackStreams(), 0);
     EXPECT_EQ(threadCount(), threadsBefore + 1) << "only the player's sleeping housekeeper is left";
-    const std::uint64_t before = contextSwitchesOfOtherThreads();
+    const std::uint64_t before = contextSwitchesOfThreadsSince(testThreads);
     std::this_thread::sleep_for(2s);
-    EXPECT_EQ(contextSwitchesOfOtherThreads() - before, 0u);
+    EXPECT_EQ(contextSwitchesOfThreadsSince(testThreads) - before, 0u);
     if (GetParam() == ServerKind::PulseAudio) {
         EXPECT_TRUE(waitUntil([this] { return server_->nullSinkState() == "SUSPENDED"; }, 3000ms));
     }

@@ -18,10 +18,10 @@
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <spawn.h>
 #include <stdexcept>
 #include <string>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -460,13 +460,22 @@ private:
     std::vector<std::pair<std::size_t, SteadyClock::time_point>> arrivals_;
 };
 
-// Context switches so far of every thread of this process but the calling
-// one: a thread that sleeps without a timeout adds none.
-inline std::uint64_t contextSwitchesOfOtherThreads() {
-    const auto self = std::to_string(static_cast<long>(syscall(SYS_gettid)));
+// The ids of this process's threads at the moment.
+inline std::set<std::string> threadIds() {
+    std::set<std::string> ids;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        ids.insert(task.path().filename().string());
+    }
+    return ids;
+}
+
+// Context switches so far of the threads started since `before` was taken
+// (the player's, not the test's nor a sanitizer's): a thread that sleeps
+// without a timeout adds none.
+inline std::uint64_t contextSwitchesOfThreadsSince(const std::set<std::string>& before) {
     std::uint64_t total = 0;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        if (task.path().filename() == self) {
+        if (before.count(task.path().filename().string()) != 0) {
             continue;
         }
         std::ifstream status(task.path() / "status");
