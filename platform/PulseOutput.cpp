@@ -112,6 +112,15 @@ struct PulseOutput::Impl {
         if (self->playing_ && self->pending_.empty() && self->padding_ == 0 &&
             (at < 0 || static_cast<std::uint64_t>(at) >= self->soundEnd_)) {
             self->setCorked(true);
+            // What the server still holds is padding it kept back; dropped,
+            // it cannot delay the next sound. The write index then stands
+            // where the server stopped reading.
+            if (pa_operation* done = pa_stream_flush(stream, nullptr, nullptr)) {
+                pa_operation_unref(done);
+            }
+            if (at >= 0) {
+                self->written_ = static_cast<std::uint64_t>(at);
+            }
             self->report(&Impl::ended_);
         }
     }

@@ -108,7 +108,7 @@ protected:
     // What a recorder heard from sample `from` on, once the last sound's end
     // has reached it.
     static std::vector<double> heard(MonitorRecorder& recorder, std::size_t from = 0) {
-        std::this_thread::sleep_for(150ms);
+        recorder.catchUp();
         recorder.stop();
         const auto all = recorder.samples();
         return soundLengths(

@@ -396,6 +396,16 @@ public:
         }
     }
 
+    // Waits until the monitor has delivered `seconds` more of sound than it
+    // had: everything played before the call has then been heard, however
+    // late a loaded machine passes it on.
+    void catchUp(double seconds = 0.1) const {
+        const std::size_t target =
+            sampleCount() + static_cast<std::size_t>(seconds * static_cast<double>(kRate));
+        waitUntil([&] { return sampleCount() >= target; }, std::chrono::milliseconds(10000),
+                  std::chrono::milliseconds(5));
+    }
+
     std::size_t sampleCount() const {
         const std::lock_guard lock(mutex_);
         return samples_.size();

@@ -52,7 +52,7 @@ protected:
     // Everything heard since the mark. Read only once the sounds have
     // returned: a sound's end reaches the monitor a moment after.
     Samples output(std::size_t from = 0) const {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        recorder_->catchUp();
         const Samples all = recorder_->samples();
         return Samples(all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())),
                        all.end());
