@@ -163,6 +163,27 @@ TEST_P(RealServer, SoundComesBackAfterServerRestart) {
     expectLengths(heard(*recorder), {2.5 * kToneSeconds});
 }
 
+// The sink goes away under an open stream and comes back, as a device
+// unplugged and plugged in again: the next sound is heard on it.
+TEST_P(RealServer, SoundComesBackAfterTheSinkIsReplugged) {
+    platform::WavPlayer player;
+    player.playSync("tone.wav");
+    ASSERT_TRUE(server_->unplugSink());
+    const auto start = Clock::now();
+    player.playSync("long.wav");
+    EXPECT_LT(Clock::now() - start, 1s);
+    ASSERT_TRUE(server_->plugSink());
+    ASSERT_TRUE(waitUntil(
+        [this] {
+            const auto info = server_->pactl("info");
+            return info && info->find("Default Sink: null") != std::string::npos;
+        },
+        5000ms));
+    auto recorder = record();
+    player.playSync("long.wav");
+    expectLengths(heard(*recorder), {2.5 * kToneSeconds});
+}
+
 // A server that stops answering costs a bounded wait, and once it answers
 // again so does the player.
 TEST_P(RealServer, StalledServerIsABoundedWaitThenRecovers) {

@@ -193,6 +193,18 @@ public:
     // The process that serves the PulseAudio protocol.
     virtual pid_t protocolPid() const = 0;
 
+    virtual std::string nullSinkArguments() const { return "sink_name=null"; }
+
+    // Takes the null sink away, as when a device is unplugged: its streams
+    // are killed.
+    bool unplugSink() const { return pactl("unload-module module-null-sink").has_value(); }
+
+    // Adds the null sink (again) and makes it the default.
+    bool plugSink() const {
+        return pactl("load-module module-null-sink " + nullSinkArguments()).has_value() &&
+               pactl("set-default-sink null").has_value();
+    }
+
     // Freezes and thaws the process serving the protocol: a stalled server.
     void pause() const { kill(protocolPid(), SIGSTOP); }
     void resume() const { kill(protocolPid(), SIGCONT); }
@@ -266,15 +278,17 @@ public:
 
     std::string name() const override { return "PulseAudio"; }
 
+    std::string nullSinkArguments() const override {
+        return "sink_name=null format=s16le rate=44100 channels=1 norewinds=1";
+    }
+
     void start() override {
-        server_.emplace(
-            std::vector<std::string>{
-                "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                "-L",
-                "module-null-sink sink_name=null format=s16le rate=44100 channels=1 norewinds=1",
-                "-L", "module-native-protocol-unix auth-anonymous=1", "-L",
-                "module-suspend-on-idle timeout=1"},
-            environment(), log("pulseaudio"));
+        server_.emplace(std::vector<std::string>{"pulseaudio", "-n", "--daemonize=no",
+                                                 "--exit-idle-time=-1", "--use-pid-file=no", "-L",
+                                                 "module-null-sink " + nullSinkArguments(), "-L",
+                                                 "module-native-protocol-unix auth-anonymous=1",
+                                                 "-L", "module-suspend-on-idle timeout=1"},
+                        environment(), log("pulseaudio"));
         waitUntilReady();
     }
 
@@ -322,8 +336,7 @@ public:
                        log("pipewire-pulse"));
         const bool up = waitUntil([this] { return pactl("info").has_value(); },
                                   std::chrono::milliseconds(10000), std::chrono::milliseconds(30));
-        if (!up || !pactl("load-module module-null-sink sink_name=null") ||
-            !pactl("set-default-sink null")) {
+        if (!up || !plugSink()) {
             throw std::runtime_error("PipeWire did not come up; see " + base_.string());
         }
         waitUntilReady();
