@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <pulse/pulseaudio.h>
 #include <vector>
 
@@ -244,10 +245,16 @@ struct PulseOutput::Impl {
         pa_threaded_mainloop_lock(loop_);
         const pa_buffer_attr* granted = pa_stream_get_buffer_attr(stream_);
         const std::size_t request = granted != nullptr ? granted->minreq : 0;
-        zeros_.assign(std::clamp<std::size_t>(request, kFrameBytes, kWriteAheadBytes) /
-                          kFrameBytes * kFrameBytes,
-                      0);
         pa_threaded_mainloop_unlock(loop_);
+        try {
+            zeros_.assign(std::clamp<std::size_t>(request, kFrameBytes, kWriteAheadBytes) /
+                              kFrameBytes * kFrameBytes,
+                          0);
+        } catch (const std::bad_alloc&) {
+            // No memory for the padding: no stream, and so silence.
+            close();
+            return OpenResult::Refused;
+        }
         return OpenResult::Opened;
     }
 

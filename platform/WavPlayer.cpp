@@ -146,6 +146,24 @@ struct WavPlayer::Impl {
         changed_.notify_all();
     }
 
+    // A caller's hold on output_, given back however the sound ends.
+    class Turn {
+    public:
+        explicit Turn(Impl& player) : player_(player) {
+            std::unique_lock lock(player_.mutex_);
+            player_.acquire(lock);
+        }
+        ~Turn() {
+            std::unique_lock lock(player_.mutex_);
+            player_.release(lock, true);
+        }
+        Turn(const Turn&) = delete;
+        Turn& operator=(const Turn&) = delete;
+
+    private:
+        Impl& player_;
+    };
+
     // With busy_ set. A server that took the connection and then did not
     // answer is left alone for a while, so that every key does not wait out
     // the timeout on it; one that refused is tried again on the next sound,
@@ -179,9 +197,7 @@ struct WavPlayer::Impl {
         if (!sound) {
             return;
         }
-        std::unique_lock lock(mutex_);
-        acquire(lock);
-        lock.unlock();
+        const Turn turn(*this);
         if (ensureOpen()) {
             const auto length =
                 std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
@@ -191,8 +207,6 @@ struct WavPlayer::Impl {
             // and the output is dropped, to be opened anew next time.
             output_.play(sound->samples, Clock::now() + length + kStallGrace);
         }
-        lock.lock();
-        release(lock, true);
     }
 
     void prepare() {
