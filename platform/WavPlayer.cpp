@@ -11,6 +11,7 @@
 #include <fstream>
 #include <mutex>
 #include <new>
+#include <pthread.h>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -218,6 +219,8 @@ struct WavPlayer::Impl {
     }
 
     void keepHouse() {
+        // Named so that a look at the process's threads tells whose it is.
+        pthread_setname_np(pthread_self(), "tonpara-sndidle");
         std::unique_lock lock(mutex_);
         while (!stopping_) {
             if (busy_) {
