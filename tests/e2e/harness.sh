@@ -48,7 +48,7 @@ start_display() {
 }
 
 start_app() {
-    TONPARA_TEST_STATE_FILE="$work/state" SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb "$1" &
+    TONPARA_TEST_STATE_FILE="$work/state" PULSE_SERVER=unix:/nonexistent/tonpara-silent QT_QPA_PLATFORM=xcb "$1" &
     app_pid=$!
     window=$(timeout 20 xdotool search --sync --name '^Tonpara$' | head -n1)
     [[ -n $window ]] || fail "no window"
