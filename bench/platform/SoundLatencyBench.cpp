@@ -10,6 +10,7 @@
 // after pause  a sound after a pause longer than the idle close
 // first sound  the first sound of a fresh player, 300 ms after prepare()
 //              (the window shown, the learner's first key), and without it
+// return       how long after the sound's end (at the monitor) playSync returned
 // idle         context switches per second of the player's threads, two
 //              seconds after the last sound, no recorder running
 //
@@ -47,19 +48,28 @@ double percentile(std::vector<double> values, double p) {
     return values[index];
 }
 
+// The length of "ok.wav" in ms (a canonical 44-byte header, 16-bit mono).
+double soundMs = 0.0;
+
+// How long after the sound's end playSync returned, in ms, per sound.
+std::vector<double> returnAfterEnd;
+
 // Plays "ok.wav" and returns the ms from the call to its first sample at the
 // monitor, or nothing when it was not heard.
 std::optional<double> timedSound(platform::WavPlayer& player, MonitorRecorder& recorder) {
     const std::size_t from = recorder.sampleCount();
     const auto called = Clock::now();
     player.playSync("ok.wav");
+    const auto returned = Clock::now();
     std::optional<std::pair<std::size_t, Clock::time_point>> heard;
     tonpara_test::waitUntil([&] { return (heard = recorder.firstSoundFrom(from)).has_value(); },
                             1000ms, 2ms);
     if (!heard) {
         return std::nullopt;
     }
-    return std::chrono::duration<double, std::milli>(heard->second - called).count();
+    using Ms = std::chrono::duration<double, std::milli>;
+    returnAfterEnd.push_back(Ms(returned - heard->second).count() - soundMs);
+    return Ms(heard->second - called).count();
 }
 
 struct Figures {
@@ -67,6 +77,7 @@ struct Figures {
     std::vector<double> afterPause;
     std::vector<double> firstPrepared;
     std::vector<double> firstCold;
+    std::vector<double> returnAfterEnd;
     int lost = 0;
     double idleWakeups = -1.0;
 };
@@ -81,6 +92,7 @@ void note(std::vector<double>& into, std::optional<double> value, int& lost) {
 
 Figures measure(SoundServer& server, const fs::path& work, int warmRounds) {
     Figures figures;
+    returnAfterEnd.clear();
     server.start();
     server.useFromThisProcess();
     {
@@ -109,6 +121,7 @@ Figures measure(SoundServer& server, const fs::path& work, int warmRounds) {
             note(figures.afterPause, timedSound(player, recorder), figures.lost);
         }
     }
+    figures.returnAfterEnd = returnAfterEnd;
     // Idle, with no recorder keeping anything awake.
     {
         // The recorder's thread has ended; what is counted is the player's.
@@ -127,7 +140,7 @@ Figures measure(SoundServer& server, const fs::path& work, int warmRounds) {
     return figures;
 }
 
-void report(const std::string& name, const Figures& f) {
+void report(const std::string& name, const std::string& shortName, const Figures& f) {
     auto row = [&](const char* what, const std::vector<double>& values, const char* target) {
         std::printf("  %-32s %8.1f %8.1f %8.1f  ms   (n=%zu, target %s)\n", what,
                     percentile(values, 0.5), percentile(values, 0.95),
@@ -139,21 +152,23 @@ void report(const std::string& name, const Figures& f) {
     row("after a pause (2.2 s)", f.afterPause, "<= 50 ms");
     row("first sound, prepared", f.firstPrepared, "<= 100 ms");
     row("first sound, not prepared", f.firstCold, "-");
+    row("return after the sound's end", f.returnAfterEnd, "small");
     std::printf("  %-32s %8.1f  per second (target 0)\n", "idle wake-ups", f.idleWakeups);
     if (f.lost > 0) {
         std::printf("  %d sounds were not heard\n", f.lost);
     }
-    const std::string on = " (" + name + ")";
-    bench::printFigure("sound warm latency median" + on, percentile(f.warm, 0.5), "ms", "<= 15");
-    bench::printFigure("sound warm latency p95" + on, percentile(f.warm, 0.95), "ms", "");
-    bench::printFigure("sound after-pause latency median" + on, percentile(f.afterPause, 0.5), "ms",
+    const std::string on = " (" + shortName + ")";
+    bench::printFigure("sound warm median" + on, percentile(f.warm, 0.5), "ms", "<= 15");
+    bench::printFigure("sound warm p95" + on, percentile(f.warm, 0.95), "ms", "");
+    bench::printFigure("sound after-pause median" + on, percentile(f.afterPause, 0.5), "ms",
                        "<= 50");
-    bench::printFigure("sound after-pause latency p95" + on, percentile(f.afterPause, 0.95), "ms",
-                       "<= 50");
-    bench::printFigure("sound first-sound latency median" + on, percentile(f.firstPrepared, 0.5),
-                       "ms", "<= 100");
-    bench::printFigure("sound first-sound latency p95" + on, percentile(f.firstPrepared, 0.95),
-                       "ms", "<= 100");
+    bench::printFigure("sound after-pause p95" + on, percentile(f.afterPause, 0.95), "ms", "<= 50");
+    bench::printFigure("sound first-sound median" + on, percentile(f.firstPrepared, 0.5), "ms",
+                       "<= 100");
+    bench::printFigure("sound first-sound p95" + on, percentile(f.firstPrepared, 0.95), "ms",
+                       "<= 100");
+    bench::printFigure("sound return after its end median" + on, percentile(f.returnAfterEnd, 0.5),
+                       "ms", "< 30");
     bench::printFigure("sound idle wake-ups" + on, f.idleWakeups, "/s", "0");
     bench::printFigure("sounds not heard" + on, f.lost, "", "0");
 }
@@ -173,16 +188,18 @@ int main(int argc, char** argv) {
         fs::temp_directory_path() / ("tonpara-bench-sound-" + std::to_string(::getpid()));
     fs::create_directories(work);
     fs::copy_file(fs::path(TONPARA_SOUNDS_DIR) / "ok.wav", work / "ok.wav");
+    soundMs = static_cast<double>(fs::file_size(work / "ok.wav") - 44) / 2.0 / 44.1;
     fs::current_path(work);
     int status = 0;
     try {
         {
             tonpara_test::PulseAudioServer server(work / "pulseaudio");
-            report("PulseAudio 16 (null sink)", measure(server, work, warmRounds));
+            report("PulseAudio 16 (null sink)", "PulseAudio", measure(server, work, warmRounds));
         }
         {
             tonpara_test::PipeWireServer server(work / "pipewire");
-            report("PipeWire 0.3 + pipewire-pulse (null sink)", measure(server, work, warmRounds));
+            report("PipeWire 0.3 + pipewire-pulse (null sink)", "PipeWire",
+                   measure(server, work, warmRounds));
         }
     } catch (const std::exception& error) {
         std::printf("sound bench failed: %s\n", error.what());
