@@ -15,10 +15,10 @@ namespace {
 // What we ask the server to hold ahead of the sink. Small, because a key's
 // sound should follow the key at once; the server may round it up.
 constexpr pa_usec_t kTargetLatencyUs = 10'000;
-// Handed over at once when a sound starts, the rest as the server asks for
-// it: a whole short sound is then in the server's hands before it starts,
-// so a busy machine cannot make it stutter.
 constexpr std::size_t kFrameBytes = std::size_t{2} * kPlaybackChannels;
+// Handed over at once when a sound starts (a second), the rest as the
+// server asks for it: a whole short sound is then in the server's hands
+// before it starts, so a busy machine cannot make it stutter.
 constexpr std::size_t kWriteAheadBytes = std::size_t{kPlaybackRate} * kFrameBytes;
 
 constexpr pa_sample_spec kSpec{PA_SAMPLE_S16LE, kPlaybackRate,
@@ -41,8 +41,8 @@ struct PulseOutput::Impl {
     // silence and the sound itself plays to its end.
     std::size_t padding_ = 0;
     std::vector<std::uint8_t> zeros_;
-    // Bytes written since the stream was created (the stream's write index),
-    // and where the sound under way ends in it.
+    // The stream's write index (bytes written since it was created, set back
+    // by a flush), and where the sound under way ends in it.
     std::uint64_t written_ = 0;
     std::uint64_t soundEnd_ = 0;
 
