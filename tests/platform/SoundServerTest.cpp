@@ -9,8 +9,10 @@
 #include "platform/WavPlayer.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -257,7 +259,37 @@ INSTANTIATE_TEST_SUITE_P(Servers, RealServer,
 
 // No server at all, named or found: every call returns at once, silently,
 // and the player does not complain on the terminal.
+// Sets environment variables for one test and puts the old values back, so
+// that no later test in the process finds them pointing into a removed
+// folder (the client library would create its settings folder there anew).
+class EnvironmentScope {
+public:
+    explicit EnvironmentScope(std::vector<std::string> names) {
+        for (auto& name : names) {
+            const char* value = std::getenv(name.c_str());
+            saved_.emplace_back(std::move(name), value != nullptr
+                                                     ? std::optional<std::string>(value)
+                                                     : std::nullopt);
+        }
+    }
+    ~EnvironmentScope() {
+        for (const auto& [name, value] : saved_) {
+            if (value) {
+                setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                unsetenv(name.c_str());
+            }
+        }
+    }
+    EnvironmentScope(const EnvironmentScope&) = delete;
+    EnvironmentScope& operator=(const EnvironmentScope&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
 TEST(NoSoundServer, EverySoundIsPromptSilence) {
+    const EnvironmentScope restore({"PULSE_SERVER", "XDG_RUNTIME_DIR", "HOME", "DISPLAY"});
     TempDir dir;
     writeFile(dir / "tone.wav", wavBytes({}, s16Bytes(toneSamples(44100, 1000))));
     std::filesystem::create_directories(dir / "runtime");
