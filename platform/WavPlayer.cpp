@@ -1,69 +1,40 @@
 #include "platform/WavPlayer.h"
 
 #include "platform/DataFiles.h"
+#include "platform/PulseOutput.h"
 #include "platform/WavDecoder.h"
 
-#include <SDL.h>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <dlfcn.h>
 #include <fstream>
 #include <mutex>
 #include <new>
+#include <pthread.h>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 namespace platform {
 namespace {
 
-// About 12 ms per buffer: short enough that a sound starts and its end is
-// noticed promptly, long enough not to starve on a loaded machine.
-constexpr Uint16 kBufferFrames = 512;
-// A sound ends once this many buffers of silence have been handed to the
-// device after its last sample. With one, the disk driver is exact; the
-// second covers the buffer that ALSA and sound servers still hold.
-constexpr int kTailBuffers = 2;
 // Bounds what one file may make us read; our sounds are a few kilobytes.
 constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{64} << 20;
-// Beyond the sound's own length, how long to wait for the device before
-// giving up on it (a stalled or vanished device must not hang the drill).
-constexpr auto kDeviceGrace = std::chrono::seconds(2);
-
-extern "C" void discardSdlLog(void*, int, SDL_LogPriority, const char*) {}
-extern "C" void discardAlsaError(const char*, int, const char*, int, const char*, ...) {}
-
-using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
-using AlsaSetErrorHandler = int (*)(AlsaErrorHandler);
-
-// ALSA writes its configuration errors (no card, no default PCM) straight to
-// stderr. Loading the library first and giving it a silent handler keeps a
-// machine without sound quiet; SDL then shares this same loaded library.
-void* silenceAlsa() {
-    void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        return nullptr;
-    }
-    if (auto* set =
-            reinterpret_cast<AlsaSetErrorHandler>(dlsym(library, "snd_lib_error_set_handler"))) {
-        set(&discardAlsaError);
-    }
-    return library;
-}
-
-void restoreAlsa(void* library) {
-    if (library == nullptr) {
-        return;
-    }
-    if (auto* set =
-            reinterpret_cast<AlsaSetErrorHandler>(dlsym(library, "snd_lib_error_set_handler"))) {
-        set(nullptr);
-    }
-    dlclose(library);
-}
+// After this long without a sound the stream and the connection are
+// dropped, so the server may suspend its sink and nothing of ours wakes.
+// Shorter than most pauses in a run of typing would cost a reopen too often.
+constexpr auto kIdleClose = std::chrono::milliseconds(1500);
+// How long a sound may wait for the server to accept the stream. A local
+// server answers in a few milliseconds; one that does not is not working.
+constexpr auto kOpenTimeout = std::chrono::milliseconds(500);
+// Beyond a sound's own length, how long to wait for the server to report
+// its end before giving up on the stream.
+constexpr auto kStallGrace = std::chrono::milliseconds(500);
+// How long a server that stalled on opening is left alone.
+constexpr auto kStalledServerRest = std::chrono::seconds(5);
 
 // What identifies one version of a file without reading it.
 struct FileStamp {
@@ -102,91 +73,41 @@ std::vector<std::byte> readSmallFile(const std::string& path, off_t expected) {
 } // namespace
 
 struct WavPlayer::Impl {
+    using Clock = std::chrono::steady_clock;
+
     struct CacheEntry {
         FileStamp stamp;
         std::shared_ptr<const PcmSound> sound;
     };
 
-    // Serialises playSync callers; held for the whole of one sound.
-    std::mutex playMutex_;
-    bool deviceTried_ = false;
-    bool sdlStarted_ = false;
-    SDL_AudioDeviceID device_ = 0;
-    void* alsaLibrary_ = nullptr;
+    std::mutex cacheMutex_;
     std::unordered_map<std::string, CacheEntry> cache_;
 
-    // Shared with the audio thread's callback.
-    std::mutex stateMutex_;
-    std::condition_variable ended_;
-    std::shared_ptr<const PcmSound> current_;
-    std::size_t position_ = 0;
-    int silentBuffersLeft_ = 0;
-    bool playing_ = false;
+    // Whoever sets busy_ owns output_ until it clears it again: a caller
+    // playing a sound, or the housekeeper opening or closing the output.
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool busy_ = false;
+    bool outputOpen_ = false;
+    bool openWanted_ = false;
+    bool stopping_ = false;
+    Clock::time_point lastUse_{};
+    Clock::time_point retryAfter_{};
+    PulseOutput output_;
+    // Opens the output when asked ahead of the first sound, and closes it
+    // once the player has been idle for kIdleClose. Between those it waits
+    // without a timeout, so an idle player wakes nobody.
+    std::thread housekeeper_;
+
+    Impl() : housekeeper_([this] { keepHouse(); }) {}
 
     ~Impl() {
-        if (device_ != 0) {
-            SDL_CloseAudioDevice(device_);
-        }
-        if (sdlStarted_) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        }
-        restoreAlsa(alsaLibrary_);
-    }
-
-    static void SDLCALL fillBuffer(void* user, Uint8* out, int length) {
-        static_cast<Impl*>(user)->fill(out, static_cast<std::size_t>(length));
-    }
-
-    void fill(Uint8* out, std::size_t length) {
-        std::size_t copied = 0;
         {
-            const std::lock_guard lock(stateMutex_);
-            if (playing_) {
-                const auto& samples = current_->samples;
-                if (position_ < samples.size()) {
-                    copied = std::min(length, samples.size() - position_);
-                    std::memcpy(out, samples.data() + position_, copied);
-                    position_ += copied;
-                } else if (--silentBuffersLeft_ <= 0) {
-                    playing_ = false;
-                    current_.reset();
-                    ended_.notify_all();
-                }
-            }
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
         }
-        std::memset(out + copied, 0, length - copied); // 16-bit signed: silence is 0
-    }
-
-    bool ensureDevice() {
-        if (deviceTried_) {
-            return device_ != 0;
-        }
-        deviceTried_ = true;
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        SDL_LogSetOutputFunction(&discardSdlLog, nullptr);
-        alsaLibrary_ = silenceAlsa();
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            return false;
-        }
-        sdlStarted_ = true;
-        SDL_AudioSpec wanted{};
-        // SDL adapts this format to the hardware itself (allowed changes 0),
-        // so what we hand it is exactly what is heard.
-        wanted.freq = kPlaybackRate;
-        wanted.format = kPlaybackFormat;
-        wanted.channels = static_cast<Uint8>(kPlaybackChannels);
-        wanted.samples = kBufferFrames;
-        wanted.callback = &Impl::fillBuffer;
-        wanted.userdata = this;
-        SDL_AudioSpec obtained{};
-        device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-        if (device_ == 0) {
-            return false;
-        }
-        // The device runs from now on, feeding silence between sounds, so a
-        // sound starts within one buffer.
-        SDL_PauseAudioDevice(device_, 0);
-        return true;
+        changed_.notify_all();
+        housekeeper_.join();
     }
 
     std::shared_ptr<const PcmSound> load(const std::string& path) {
@@ -194,6 +115,7 @@ struct WavPlayer::Impl {
         if (!stampOf(path, stamp)) {
             return nullptr;
         }
+        const std::lock_guard lock(cacheMutex_);
         if (const auto hit = cache_.find(path); hit != cache_.end() && hit->second.stamp == stamp) {
             return hit->second.sound;
         }
@@ -208,23 +130,63 @@ struct WavPlayer::Impl {
         return sound;
     }
 
-    void play(std::shared_ptr<const PcmSound> sound) {
-        const auto length =
-            std::chrono::duration<double>(static_cast<double>(sound->frameCount()) / kPlaybackRate);
-        std::unique_lock lock(stateMutex_);
-        current_ = std::move(sound);
-        position_ = 0;
-        silentBuffersLeft_ = kTailBuffers;
-        playing_ = true;
-        if (!ended_.wait_for(lock, length + kDeviceGrace, [this] { return !playing_; })) {
-            // The device has stopped calling us: stop using it rather than
-            // make every later sound wait out the grace period as well.
-            playing_ = false;
-            current_.reset();
-            lock.unlock();
-            SDL_CloseAudioDevice(device_);
-            device_ = 0;
+    void acquire(std::unique_lock<std::mutex>& lock) {
+        changed_.wait(lock, [this] { return !busy_; });
+        busy_ = true;
+    }
+
+    void release(std::unique_lock<std::mutex>& lock, bool used) {
+        // Asked with output_ still ours; the answer may change as soon as
+        // the server drops us, which the next owner notices in turn.
+        outputOpen_ = output_.isOpen();
+        busy_ = false;
+        if (used) {
+            lastUse_ = Clock::now();
         }
+        lock.unlock();
+        changed_.notify_all();
+    }
+
+    // A caller's hold on output_, given back however the sound ends.
+    class Turn {
+    public:
+        explicit Turn(Impl& player) : player_(player) {
+            std::unique_lock lock(player_.mutex_);
+            player_.acquire(lock);
+        }
+        ~Turn() {
+            std::unique_lock lock(player_.mutex_);
+            player_.release(lock, true);
+        }
+        Turn(const Turn&) = delete;
+        Turn& operator=(const Turn&) = delete;
+
+    private:
+        Impl& player_;
+    };
+
+    // With busy_ set. A server that took the connection and then did not
+    // answer is left alone for a while, so that every key does not wait out
+    // the timeout on it; one that refused is tried again on the next sound,
+    // which is what brings the sound back after a server restart.
+    bool ensureOpen() {
+        if (output_.isOpen()) {
+            return true;
+        }
+        const auto now = Clock::now();
+        if (now < retryAfter_) {
+            return false;
+        }
+        switch (output_.open(now + kOpenTimeout)) {
+        case PulseOutput::OpenResult::Opened:
+            return true;
+        case PulseOutput::OpenResult::TimedOut:
+            retryAfter_ = Clock::now() + kStalledServerRest;
+            return false;
+        case PulseOutput::OpenResult::Refused:
+            return false;
+        }
+        return false;
     }
 
     void playSync(std::string_view fileName) {
@@ -232,19 +194,73 @@ struct WavPlayer::Impl {
         if (found.empty()) {
             return;
         }
-        const std::lock_guard serial(playMutex_);
-        if (!ensureDevice()) {
+        const auto sound = load(found.string());
+        if (!sound) {
             return;
         }
-        if (auto sound = load(found.string())) {
-            play(std::move(sound));
+        const Turn turn(*this);
+        if (ensureOpen()) {
+            const auto length =
+                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                    static_cast<double>(sound->frameCount()) / kPlaybackRate));
+            // A stream that stops playing must not hold the drill up for
+            // long: past its length and a grace, the sound counts as played
+            // and the output is dropped, to be opened anew next time.
+            output_.play(sound->samples, Clock::now() + length + kStallGrace);
         }
+    }
+
+    void prepare() {
+        {
+            const std::lock_guard lock(mutex_);
+            openWanted_ = true;
+        }
+        changed_.notify_all();
+    }
+
+    void keepHouse() {
+        // Named so that a look at the process's threads tells whose it is.
+        pthread_setname_np(pthread_self(), "tonpara-sndidle");
+        std::unique_lock lock(mutex_);
+        while (!stopping_) {
+            if (busy_) {
+                changed_.wait(lock);
+            } else if (openWanted_) {
+                openWanted_ = false;
+                busy_ = true;
+                lock.unlock();
+                ensureOpen();
+                lock.lock();
+                release(lock, true);
+                lock.lock();
+            } else if (outputOpen_) {
+                const auto due = lastUse_ + kIdleClose;
+                if (Clock::now() < due) {
+                    changed_.wait_until(lock, due);
+                    continue;
+                }
+                busy_ = true;
+                lock.unlock();
+                output_.close();
+                lock.lock();
+                release(lock, false);
+                lock.lock();
+            } else {
+                changed_.wait(lock);
+            }
+        }
+        lock.unlock();
+        output_.close();
     }
 };
 
 WavPlayer::WavPlayer() : impl_(std::make_unique<Impl>()) {}
 
 WavPlayer::~WavPlayer() = default;
+
+void WavPlayer::prepare() noexcept {
+    impl_->prepare();
+}
 
 void WavPlayer::playSync(std::string_view fileName) noexcept {
     try {

@@ -11,6 +11,8 @@ namespace ui {
 class WavSoundPort final : public drill::SoundPort {
 public:
     void playSync(std::string_view fileName) override { player_.playSync(fileName); }
+    // Opens the sound stream on the player's own thread; returns at once.
+    void prepare() { player_.prepare(); }
 
 private:
     platform::WavPlayer player_;

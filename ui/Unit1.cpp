@@ -147,6 +147,11 @@ bool TForm1::event(QEvent* event) {
 
 void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // The sound stream opens off this thread while the learner looks at the
+    // window, so the first key's sound need not wait for it.
+    if (auto* sound = dynamic_cast<ui::WavSoundPort*>(ownedSound_.get())) {
+        sound->prepare();
+    }
     // Shown at start-up, the window asks for the focus; without a window
     // manager nobody else would give it, and the first activation would
     // never come. Shown minimised, it waits to be restored.

@@ -1,154 +1,211 @@
-// How soon a hit sound is heard and how long after its end the synchronous
-// play returns, measured on SDL's disk driver, which writes what the device
-// would play to a file in real time. A watcher thread reads that file as it
-// grows and notes when the first non-silent sample lands.
+// How soon a sound is heard, and how quiet the player is while idle, on the
+// two sound servers a Linux desktop runs: PulseAudio, and PipeWire with
+// WirePlumber and pipewire-pulse. Each is started privately with a null
+// sink; parec records the sink's monitor and notes when each piece of it
+// arrives, which gives the moment the sound's first sample reached the sink.
 //
-//   bench_sound [rounds]      default 20 rounds of "ok.wav"
+//   bench_sound [warm rounds]      default 20
 //
-// start    call of playSync → first sample of the sound written by the device
-// return   call of playSync → return, minus the sound's own length
+// warm         a sound 150 ms after the previous one ended
+// after pause  a sound after a pause longer than the idle close
+// first sound  the first sound of a fresh player, 300 ms after prepare()
+//              (the window shown, the learner's first key), and without it
+// return       how long after the sound's end (at the monitor) playSync returned
+// idle         context switches per second of the player's threads, two
+//              seconds after the last sound, no recorder running
+//
+// Latency is from the call of playSync to the first sample at the monitor,
+// so it includes the recorder's own latency (about 5 ms).
+#include "SoundServers.h"
 #include "bench/BenchFigure.h"
 #include "platform/WavPlayer.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
+using namespace std::chrono_literals;
+using tonpara_test::MonitorRecorder;
+using tonpara_test::SoundServer;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 double percentile(std::vector<double> values, double p) {
+    if (values.empty()) {
+        return -1.0;
+    }
     std::sort(values.begin(), values.end());
     const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
     return values[index];
 }
 
-// Length in seconds of a canonical PCM wave file, from its header.
-double waveSeconds(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-    auto u32 = [&](std::size_t at) {
-        std::uint32_t v = 0;
-        for (std::size_t i = 0; i < 4; ++i) {
-            v |= std::uint32_t{static_cast<unsigned char>(bytes.at(at + i))} << (8 * i);
-        }
-        return v;
-    };
-    const std::uint32_t byteRate = u32(28);
-    for (std::size_t at = 12; at + 8 <= bytes.size();) {
-        const std::uint32_t size = u32(at + 4);
-        if (std::string(bytes.data() + at, 4) == "data") {
-            return static_cast<double>(size) / byteRate;
-        }
-        at += 8 + size + (size & 1u);
+// The length of "ok.wav" in ms (a canonical 44-byte header, 16-bit mono).
+double soundMs = 0.0;
+
+// How long after the sound's end playSync returned, in ms, per sound.
+std::vector<double> returnAfterEnd;
+
+// Plays "ok.wav" and returns the ms from the call to its first sample at the
+// monitor, or nothing when it was not heard.
+std::optional<double> timedSound(platform::WavPlayer& player, MonitorRecorder& recorder) {
+    const std::size_t from = recorder.sampleCount();
+    const auto called = Clock::now();
+    player.playSync("ok.wav");
+    const auto returned = Clock::now();
+    std::optional<std::pair<std::size_t, Clock::time_point>> heard;
+    tonpara_test::waitUntil([&] { return (heard = recorder.firstSoundFrom(from)).has_value(); },
+                            1000ms, 2ms);
+    if (!heard) {
+        return std::nullopt;
     }
-    return 0.0;
+    using Ms = std::chrono::duration<double, std::milli>;
+    returnAfterEnd.push_back(Ms(returned - heard->second).count() - soundMs);
+    return Ms(heard->second - called).count();
 }
 
-// Returns the first moment after `since` at which the output file gains a
-// non-zero 16-bit sample, or `since` when `stop` is set first.
-class SampleWatcher {
-public:
-    explicit SampleWatcher(fs::path file) : file_(std::move(file)) {}
-
-    Clock::time_point waitForSound(std::uint64_t fromOffset, const std::atomic<bool>& stop) {
-        std::ifstream in;
-        std::uint64_t offset = fromOffset;
-        std::vector<char> chunk(1 << 16);
-        while (!stop.load()) {
-            if (!in.is_open()) {
-                in.open(file_, std::ios::binary);
-            }
-            in.clear();
-            in.seekg(static_cast<std::streamoff>(offset));
-            in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-            const auto got = static_cast<std::size_t>(in.gcount());
-            for (std::size_t i = 0; i + 1 < got; i += 2) {
-                if (chunk[i] != 0 || chunk[i + 1] != 0) {
-                    return Clock::now();
-                }
-            }
-            offset += got - (got % 2);
-            if (got == 0) {
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
-        }
-        return {};
-    }
-
-private:
-    fs::path file_;
+struct Figures {
+    std::vector<double> warm;
+    std::vector<double> afterPause;
+    std::vector<double> firstPrepared;
+    std::vector<double> firstCold;
+    std::vector<double> returnAfterEnd;
+    int lost = 0;
+    double idleWakeups = -1.0;
 };
+
+void note(std::vector<double>& into, std::optional<double> value, int& lost) {
+    if (value) {
+        into.push_back(*value);
+    } else {
+        ++lost;
+    }
+}
+
+Figures measure(SoundServer& server, const fs::path& work, int warmRounds) {
+    Figures figures;
+    returnAfterEnd.clear();
+    server.start();
+    server.useFromThisProcess();
+    {
+        MonitorRecorder recorder(server, work / "parec.log");
+        for (int round = 0; round < 5; ++round) {
+            {
+                platform::WavPlayer player;
+                player.prepare();
+                std::this_thread::sleep_for(300ms);
+                note(figures.firstPrepared, timedSound(player, recorder), figures.lost);
+            }
+            {
+                platform::WavPlayer player;
+                note(figures.firstCold, timedSound(player, recorder), figures.lost);
+            }
+            std::this_thread::sleep_for(200ms);
+        }
+        platform::WavPlayer player;
+        player.playSync("ok.wav");
+        for (int round = 0; round < warmRounds; ++round) {
+            std::this_thread::sleep_for(150ms);
+            note(figures.warm, timedSound(player, recorder), figures.lost);
+        }
+        for (int round = 0; round < 5; ++round) {
+            std::this_thread::sleep_for(2200ms);
+            note(figures.afterPause, timedSound(player, recorder), figures.lost);
+        }
+    }
+    figures.returnAfterEnd = returnAfterEnd;
+    // Idle, with no recorder keeping anything awake.
+    {
+        // The recorder's thread has ended; what is counted is the player's.
+        const auto benchThreads = tonpara_test::threadIds();
+        platform::WavPlayer player;
+        player.playSync("ok.wav");
+        std::this_thread::sleep_for(2s);
+        const auto before = tonpara_test::contextSwitchesOfThreadsSince(benchThreads);
+        std::this_thread::sleep_for(3s);
+        figures.idleWakeups =
+            static_cast<double>(tonpara_test::contextSwitchesOfThreadsSince(benchThreads) -
+                                before) /
+            3.0;
+    }
+    server.stop();
+    return figures;
+}
+
+void report(const std::string& name, const std::string& shortName, const Figures& f) {
+    auto row = [&](const char* what, const std::vector<double>& values, const char* target) {
+        std::printf("  %-32s %8.1f %8.1f %8.1f  ms   (n=%zu, target %s)\n", what,
+                    percentile(values, 0.5), percentile(values, 0.95),
+                    values.empty() ? -1.0 : *std::max_element(values.begin(), values.end()),
+                    values.size(), target);
+    };
+    std::printf("%s\n  %-32s %8s %8s %8s\n", name.c_str(), "figure", "median", "p95", "max");
+    row("warm", f.warm, "median <= 15 ms");
+    row("after a pause (2.2 s)", f.afterPause, "<= 50 ms");
+    row("first sound, prepared", f.firstPrepared, "<= 100 ms");
+    row("first sound, not prepared", f.firstCold, "-");
+    row("return after the sound's end", f.returnAfterEnd, "small");
+    std::printf("  %-32s %8.1f  per second (target 0)\n", "idle wake-ups", f.idleWakeups);
+    if (f.lost > 0) {
+        std::printf("  %d sounds were not heard\n", f.lost);
+    }
+    const std::string on = " (" + shortName + ")";
+    bench::printFigure("sound warm median" + on, percentile(f.warm, 0.5), "ms", "<= 15");
+    bench::printFigure("sound warm p95" + on, percentile(f.warm, 0.95), "ms", "");
+    bench::printFigure("sound after-pause median" + on, percentile(f.afterPause, 0.5), "ms",
+                       "<= 50");
+    bench::printFigure("sound after-pause p95" + on, percentile(f.afterPause, 0.95), "ms", "<= 50");
+    bench::printFigure("sound first-sound median" + on, percentile(f.firstPrepared, 0.5), "ms",
+                       "<= 100");
+    bench::printFigure("sound first-sound p95" + on, percentile(f.firstPrepared, 0.95), "ms",
+                       "<= 100");
+    bench::printFigure("sound return after its end median" + on, percentile(f.returnAfterEnd, 0.5),
+                       "ms", "< 30");
+    bench::printFigure("sound idle wake-ups" + on, f.idleWakeups, "/s", "0");
+    bench::printFigure("sounds not heard" + on, f.lost, "", "0");
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
-    const fs::path work = fs::temp_directory_path() / ("tonpara-bench-sound-" + std::to_string(::getpid()));
-    fs::create_directories(work);
-    const fs::path output = work / "device.raw";
-    const fs::path sound = fs::path(TONPARA_SOUNDS_DIR) / "ok.wav";
-    fs::copy_file(sound, work / "ok.wav", fs::copy_options::overwrite_existing);
-    fs::current_path(work);
-    ::setenv("SDL_AUDIODRIVER", "disk", 1);
-    ::setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
-
-    const double length = waveSeconds(sound);
-    platform::WavPlayer player;
-    player.playSync("ok.wav"); // opens the device; not counted
-
-    std::vector<double> startMs;
-    std::vector<double> returnOverheadMs;
-    SampleWatcher watcher(output);
-    for (int round = 0; round < rounds; ++round) {
-        // Let the previous sound's tail and the device's silence flush out.
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        const std::uint64_t offset = fs::file_size(output);
-        std::atomic<bool> stop{false};
-        Clock::time_point heard{};
-        std::thread watch([&] { heard = watcher.waitForSound(offset, stop); });
-        const auto called = Clock::now();
-        player.playSync("ok.wav");
-        const auto returned = Clock::now();
-        // The watcher normally has seen the sound long before; give it a
-        // moment in case the file write lags the device thread.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        stop = true;
-        watch.join();
-        using Ms = std::chrono::duration<double, std::milli>;
-        if (heard != Clock::time_point{}) {
-            startMs.push_back(Ms(heard - called).count());
+    const int warmRounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    for (const char* program : {"pulseaudio", "pipewire", "wireplumber", "pipewire-pulse",
+                                "dbus-daemon", "pactl", "parec"}) {
+        if (!tonpara_test::haveProgram(program)) {
+            std::printf("%s is not installed: no sound figures\n", program);
+            return 0;
         }
-        returnOverheadMs.push_back(Ms(returned - called).count() - length * 1000.0);
+    }
+    const fs::path work =
+        fs::temp_directory_path() / ("tonpara-bench-sound-" + std::to_string(::getpid()));
+    fs::create_directories(work);
+    fs::copy_file(fs::path(TONPARA_SOUNDS_DIR) / "ok.wav", work / "ok.wav");
+    soundMs = static_cast<double>(fs::file_size(work / "ok.wav") - 44) / 2.0 / 44.1;
+    fs::current_path(work);
+    int status = 0;
+    try {
+        {
+            tonpara_test::PulseAudioServer server(work / "pulseaudio");
+            report("PulseAudio 16 (null sink)", "PulseAudio", measure(server, work, warmRounds));
+        }
+        {
+            tonpara_test::PipeWireServer server(work / "pipewire");
+            report("PipeWire 0.3 + pipewire-pulse (null sink)", "PipeWire",
+                   measure(server, work, warmRounds));
+        }
+    } catch (const std::exception& error) {
+        std::printf("sound bench failed: %s\n", error.what());
+        status = 1;
     }
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(work);
-
-    std::printf("sound on SDL disk driver, \"ok.wav\" %.0f ms, %d rounds\n", length * 1000.0, rounds);
-    std::printf("%-34s %8s %8s %8s\n", "figure", "p50", "p99", "max");
-    if (!startMs.empty()) {
-        std::printf("%-34s %8.2f %8.2f %8.2f  ms\n", "start latency (call → first sample)",
-                    percentile(startMs, 0.5), percentile(startMs, 0.99),
-                    *std::max_element(startMs.begin(), startMs.end()));
-        bench::printFigure("sound start latency p50 (disk driver)", percentile(startMs, 0.5), "ms",
-                           "< 50 ms");
-    } else {
-        std::printf("start latency: no sample seen\n");
-    }
-    std::printf("%-34s %8.2f %8.2f %8.2f  ms\n", "return after end of sound", percentile(returnOverheadMs, 0.5),
-                percentile(returnOverheadMs, 0.99),
-                *std::max_element(returnOverheadMs.begin(), returnOverheadMs.end()));
-    bench::printFigure("sound return after its end p50", percentile(returnOverheadMs, 0.5), "ms",
-                       "< 30 ms");
-    return 0;
+    return status;
 }

@@ -213,7 +213,7 @@ void measureFirstPaint(const QString& self) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), display);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+        env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:/nonexistent/tonpara-silent"));
         child.setProcessEnvironment(env);
         const long long launched = monotonicNanoseconds();
         child.start(self, {QStringLiteral("--first-paint")});

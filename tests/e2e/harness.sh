@@ -107,7 +107,7 @@ start_display() {
 start_app() {
     # Qt's accessibility bridge otherwise waits for a screen reader to ask
     # for it through the session's settings.
-    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb "$@" \
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 PULSE_SERVER=unix:/nonexistent/tonpara-silent QT_QPA_PLATFORM=xcb "$@" \
         >"$work/app.log" 2>&1 &
     app_pid=$!
     # The program's shown window, whatever its title.

@@ -1,9 +1,10 @@
-// The player against SDL's disk driver, which writes the device's exact
-// output (44.1 kHz mono 16-bit here) to a file: in real time by default, or
-// as fast as it can with SDL_DISKAUDIODELAY=0. Each test points the driver
-// at a fresh file before the player brings SDL up.
+// The player against a private PulseAudio server whose null sink runs in
+// the player's own format (44.1 kHz mono 16-bit), so the sink's monitor,
+// recorded with parec, holds exactly the samples played. Each test starts
+// its own server and points the player at it before the player connects.
 #include "platform/WavPlayer.h"
 
+#include "SoundServers.h"
 #include "TestFiles.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -21,30 +23,40 @@ using namespace tonpara_test;
 using Clock = std::chrono::steady_clock;
 using Samples = std::vector<std::int16_t>;
 
-enum class Pace { RealTime, Fast };
-
-class DiskAudio : public ::testing::Test {
+class ExactOutput : public ::testing::Test {
 protected:
     void SetUp() override {
+        for (const char* program : {"pulseaudio", "pactl", "parec"}) {
+            if (!haveProgram(program)) {
+                GTEST_SKIP() << program << " is not installed";
+            }
+        }
         savedCwd_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_.path());
-        useOutput("out.raw", Pace::Fast);
+        server_.emplace(dir_ / "server");
+        server_->start();
+        server_->useFromThisProcess();
+        recorder_.emplace(*server_, dir_ / "parec.log");
     }
-    void TearDown() override { std::filesystem::current_path(savedCwd_); }
-
-    void useOutput(const std::string& name, Pace pace) {
-        output_ = dir_ / name;
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", output_.c_str(), 1);
-        if (pace == Pace::Fast) {
-            setenv("SDL_DISKAUDIODELAY", "0", 1);
-        } else {
-            unsetenv("SDL_DISKAUDIODELAY");
+    void TearDown() override {
+        recorder_.reset();
+        server_.reset();
+        if (!savedCwd_.empty()) {
+            std::filesystem::current_path(savedCwd_);
         }
     }
 
-    // Read only once the player is gone: the driver buffers its writes.
-    Samples output() const { return readS16(output_); }
+    // Where the recording stands; output(mark()) is what is heard from now.
+    std::size_t mark() const { return recorder_->sampleCount(); }
+
+    // Everything heard since the mark. Read only once the sounds have
+    // returned: a sound's end reaches the monitor a moment after.
+    Samples output(std::size_t from = 0) const {
+        recorder_->catchUp();
+        const Samples all = recorder_->samples();
+        return Samples(all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())),
+                       all.end());
+    }
 
     static double secondsOf(Clock::duration elapsed) {
         return std::chrono::duration<double>(elapsed).count();
@@ -57,7 +69,8 @@ protected:
 
     TempDir dir_;
     std::filesystem::path savedCwd_;
-    std::filesystem::path output_;
+    std::optional<PulseAudioServer> server_;
+    std::optional<MonitorRecorder> recorder_;
 };
 
 // The output must be the expected sounds, each exactly once and in order,
@@ -66,14 +79,23 @@ void expectSoundsInOrder(Samples out, const std::vector<Samples>& sounds) {
     auto from = out.begin();
     for (std::size_t i = 0; i < sounds.size(); ++i) {
         const auto at = std::search(from, out.end(), sounds[i].begin(), sounds[i].end());
-        ASSERT_NE(at, out.end()) << "sound " << i << " is not in the output intact";
+        if (at == out.end()) {
+            // Say where the sound went astray, to tell a cut from a change.
+            const auto start = std::find_if(from, out.end(), [](std::int16_t s) { return s != 0; });
+            const auto ends = std::mismatch(start, out.end(), sounds[i].begin(), sounds[i].end());
+            FAIL() << "sound " << i << " is not in the output intact: of its " << sounds[i].size()
+                   << " samples the first " << std::distance(sounds[i].begin(), ends.second)
+                   << " follow the first sound "
+                   << "heard, then " << (ends.first == out.end() ? 0 : *ends.first) << " for "
+                   << (ends.second == sounds[i].end() ? 0 : *ends.second);
+        }
         from = std::fill_n(at, sounds[i].size(), std::int16_t{0});
     }
     EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](std::int16_t s) { return s == 0; }))
         << "the output holds samples that belong to no sound played";
 }
 
-TEST_F(DiskAudio, PlaysEachSoundExactlyInTurnAndQuietly) {
+TEST_F(ExactOutput, PlaysEachSoundExactlyInTurnAndQuietly) {
     const std::filesystem::path ours =
         std::filesystem::path(TONPARA_SOURCE_DIR) / "resources" / "sounds";
     std::filesystem::copy_file(ours / "ok.wav", dir_ / "ok.wav");
@@ -89,15 +111,14 @@ TEST_F(DiskAudio, PlaysEachSoundExactlyInTurnAndQuietly) {
         }
         struct sigaction interrupt {};
         sigaction(SIGINT, nullptr, &interrupt);
-        EXPECT_EQ(interrupt.sa_handler, SIG_DFL) << "SDL took over Ctrl+C";
+        EXPECT_EQ(interrupt.sa_handler, SIG_DFL) << "the sound library took over Ctrl+C";
     }
     EXPECT_EQ(err.text(), "");
     const Samples ok = wavDataS16(ours / "ok.wav");
     expectSoundsInOrder(output(), {ok, wavDataS16(ours / "mis.wav"), tone, ok});
 }
 
-TEST_F(DiskAudio, CallLastsAsLongAsTheSound) {
-    useOutput("realtime.raw", Pace::RealTime);
+TEST_F(ExactOutput, CallLastsAsLongAsTheSound) {
     constexpr double kSeconds = 0.3;
     const Samples tone = toneSamples(static_cast<std::size_t>(44100 * kSeconds), 2000);
     writeFile(dir_ / "tone.wav", wavBytes({}, s16Bytes(tone)));
@@ -113,8 +134,7 @@ TEST_F(DiskAudio, CallLastsAsLongAsTheSound) {
     expectSoundsInOrder(output(), {tone, tone});
 }
 
-TEST_F(DiskAudio, MissingFileReturnsAtOnceWithoutOutput) {
-    useOutput("missing.raw", Pace::RealTime);
+TEST_F(ExactOutput, MissingFileReturnsAtOnceWithoutOutput) {
     StderrCapture err(dir_ / "stderr.txt");
     {
         platform::WavPlayer player;
@@ -130,7 +150,7 @@ TEST_F(DiskAudio, MissingFileReturnsAtOnceWithoutOutput) {
 
 // Formats other than the device's are converted up front; the whole sound,
 // tail included, must reach the device.
-TEST_F(DiskAudio, ConvertedSoundKeepsItsWholeLength) {
+TEST_F(ExactOutput, ConvertedSoundKeepsItsWholeLength) {
     struct Row {
         const char* name;
         std::uint16_t channels;
@@ -155,12 +175,12 @@ TEST_F(DiskAudio, ConvertedSoundKeepsItsWholeLength) {
         }
         writeFile(dir_ / "sound.wav",
                   wavBytes({.channels = row.channels, .rate = row.rate, .bits = row.bits}, data));
-        useOutput(std::string(row.name) + ".raw", Pace::Fast);
+        const std::size_t from = mark();
         {
             platform::WavPlayer player;
             player.playSync("sound.wav");
         }
-        const Samples out = output();
+        const Samples out = output(from);
         const auto first =
             std::find_if(out.begin(), out.end(), [](std::int16_t s) { return s != 0; });
         const auto last =
@@ -174,7 +194,7 @@ TEST_F(DiskAudio, ConvertedSoundKeepsItsWholeLength) {
 
 // Only what a file really holds may ever be heard, and the call must come
 // back at once: no hang on a size that lies, no crash, no substitute.
-TEST_F(DiskAudio, HostileFilesAreSilentAndPrompt) {
+TEST_F(ExactOutput, HostileFilesAreSilentAndPrompt) {
     const Bytes tone = s16Bytes(toneSamples(100, 3000));
     const Bytes valid = wavBytes({}, tone);
     struct Row {
@@ -206,20 +226,20 @@ TEST_F(DiskAudio, HostileFilesAreSilentAndPrompt) {
         SCOPED_TRACE(row.name);
         const std::string name = "hostile" + std::to_string(index++) + ".wav";
         writeFile(dir_ / name, row.bytes);
-        useOutput(name + ".raw", Pace::RealTime);
+        const std::size_t from = mark();
         {
             platform::WavPlayer player;
             const auto start = Clock::now();
             player.playSync(name);
             EXPECT_LT(secondsOf(Clock::now() - start), 1.0);
         }
-        EXPECT_LE(nonSilentFrames(output()), row.framesHeld);
+        EXPECT_LE(nonSilentFrames(output(from)), row.framesHeld);
     }
     EXPECT_EQ(err.text(), "");
 }
 
 // Decoded sounds are reused, but never in place of what the file now is.
-TEST_F(DiskAudio, CacheFollowsTheFile) {
+TEST_F(ExactOutput, CacheFollowsTheFile) {
     const Samples first = toneSamples(20000, 1000);
     const Samples second = toneSamples(15000, -9000);
     {
@@ -229,14 +249,15 @@ TEST_F(DiskAudio, CacheFollowsTheFile) {
         player.playSync("late.wav");
 
         std::ifstream io("/proc/self/io");
-        auto readBytes = [&io]() -> std::optional<long long> {
+        // What this process has read, less what the recorder read from parec.
+        auto readBytes = [&io, this]() -> std::optional<long long> {
             io.clear();
             io.seekg(0);
             std::string key;
             long long value = 0;
             while (io >> key >> value) {
                 if (key == "rchar:") {
-                    return value;
+                    return value - 2 * static_cast<long long>(mark());
                 }
             }
             return std::nullopt;
@@ -255,25 +276,6 @@ TEST_F(DiskAudio, CacheFollowsTheFile) {
         player.playSync("late.wav");
     }
     expectSoundsInOrder(output(), {first, first, second});
-}
-
-// No device to open (ALSA told to use a PCM that does not exist): every
-// call returns at once, and ALSA's own complaints stay off the terminal.
-TEST(NoAudioDevice, ReturnsAtOnceAndQuietly) {
-    TempDir dir;
-    writeFile(dir / "tone.wav", wavBytes({}, s16Bytes(toneSamples(44100, 1000))));
-    setenv("SDL_AUDIODRIVER", "alsa", 1);
-    setenv("AUDIODEV", "tonpara_no_such_pcm", 1);
-    StderrCapture err(dir / "stderr.txt");
-    {
-        platform::WavPlayer player;
-        const auto start = Clock::now();
-        player.playSync((dir / "tone.wav").string());
-        player.playSync((dir / "tone.wav").string());
-        // Each call would last a second if the tone were played.
-        EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 1.0);
-    }
-    EXPECT_EQ(err.text(), "");
 }
 
 } // namespace

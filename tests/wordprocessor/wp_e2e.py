@@ -64,7 +64,7 @@ class Session:
         self.env = dict(os.environ)
         for leak in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "IBUS_ADDRESS",
                      "IBUS_ADDRESS_FILE", "WAYLAND_DISPLAY", "QT_IM_MODULE", "XMODIFIERS",
-                     "GTK_IM_MODULE", "TONPARA_TEST_STATE_FILE"):
+                     "GTK_IM_MODULE"):
             self.env.pop(leak, None)
         self.env.update({
             "HOME": home,
@@ -141,7 +141,7 @@ class Window:
     def __init__(self, session, program, extra_env=None):
         self.session = session
         env = dict(session.env)
-        env.update({"QT_QPA_PLATFORM": "xcb", "SDL_AUDIODRIVER": "dummy",
+        env.update({"QT_QPA_PLATFORM": "xcb", "PULSE_SERVER": "unix:/nonexistent/tonpara-silent",
                     "QT_ACCESSIBILITY": "1", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
         env.update(extra_env or {})
         self.log = open(os.path.join(session.dir, "program.log"), "w")

@@ -1,0 +1,327 @@
+// The player against the two sound servers a Linux desktop runs, each
+// started privately by the test: PulseAudio, and PipeWire with WirePlumber
+// and pipewire-pulse. What reaches the null sink is recorded from its
+// monitor. PipeWire resamples, so sounds are recognised here as bursts of
+// sound of the right length rather than sample by sample (ExactOutput does
+// that on PulseAudio).
+#include "SoundServers.h"
+#include "TestFiles.h"
+#include "platform/WavPlayer.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace tonpara_test;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+enum class ServerKind { PulseAudio, PipeWire };
+
+std::string kindName(const ::testing::TestParamInfo<ServerKind>& info) {
+    return info.param == ServerKind::PulseAudio ? "PulseAudio" : "PipeWire";
+}
+
+// Runs of sound in a recording: samples louder than a threshold, with gaps
+// shorter than 50 ms inside one run (a loaded machine may drop a moment of
+// sound; a cut that matters shows in the length). Lengths in seconds.
+std::vector<double> soundLengths(const std::vector<std::int16_t>& samples) {
+    constexpr int kThreshold = 500;
+    constexpr std::size_t kGap = MonitorRecorder::kRate / 20;
+    std::vector<double> lengths;
+    std::size_t start = 0;
+    std::size_t last = 0;
+    bool inSound = false;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (std::abs(int{samples[i]}) <= kThreshold) {
+            continue;
+        }
+        if (inSound && i - last > kGap) {
+            lengths.push_back(static_cast<double>(last + 1 - start) / MonitorRecorder::kRate);
+            inSound = false;
+        }
+        if (!inSound) {
+            start = i;
+            inSound = true;
+        }
+        last = i;
+    }
+    if (inSound) {
+        lengths.push_back(static_cast<double>(last + 1 - start) / MonitorRecorder::kRate);
+    }
+    return lengths;
+}
+
+class RealServer : public ::testing::TestWithParam<ServerKind> {
+protected:
+    static constexpr double kToneSeconds = 0.1;
+
+    void SetUp() override {
+        std::vector<const char*> programs = {"pactl", "parec"};
+        if (GetParam() == ServerKind::PulseAudio) {
+            programs.push_back("pulseaudio");
+        } else {
+            programs.insert(programs.end(),
+                            {"pipewire", "wireplumber", "pipewire-pulse", "dbus-daemon"});
+        }
+        for (const char* program : programs) {
+            if (!haveProgram(program)) {
+                GTEST_SKIP() << program << " is not installed";
+            }
+        }
+        savedCwd_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_.path());
+        // Tones that never pass through silence, told apart by length.
+        writeTone("tone.wav", kToneSeconds, 3000);
+        writeTone("long.wav", 2.5 * kToneSeconds, -6000);
+        if (GetParam() == ServerKind::PulseAudio) {
+            server_ = std::make_unique<PulseAudioServer>(dir_ / "server");
+        } else {
+            server_ = std::make_unique<PipeWireServer>(dir_ / "server");
+        }
+        server_->start();
+        server_->useFromThisProcess();
+    }
+
+    void TearDown() override {
+        server_.reset();
+        if (!savedCwd_.empty()) {
+            std::filesystem::current_path(savedCwd_);
+        }
+    }
+
+    void writeTone(const std::string& name, double seconds, std::int16_t base) {
+        writeFile(
+            dir_ / name,
+            wavBytes({}, s16Bytes(toneSamples(
+                             static_cast<std::size_t>(seconds * MonitorRecorder::kRate), base))));
+    }
+
+    std::unique_ptr<MonitorRecorder> record() {
+        return std::make_unique<MonitorRecorder>(*server_, dir_ / "parec.log");
+    }
+
+    // What a recorder heard from sample `from` on, once the last sound's end
+    // has reached it.
+    static std::vector<double> heard(MonitorRecorder& recorder, std::size_t from = 0) {
+        recorder.catchUp();
+        recorder.stop();
+        const auto all = recorder.samples();
+        return soundLengths(
+            {all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())), all.end()});
+    }
+
+    static void expectLengths(const std::vector<double>& lengths,
+                              const std::vector<double>& expected) {
+        ASSERT_EQ(lengths.size(), expected.size())
+            << "sounds heard: " << ::testing::PrintToString(lengths);
+        for (std::size_t i = 0; i < lengths.size(); ++i) {
+            EXPECT_NEAR(lengths[i], expected[i], 0.1 * expected[i] + 0.005) << "sound " << i;
+        }
+    }
+
+    TempDir dir_;
+    std::filesystem::path savedCwd_;
+    std::unique_ptr<SoundServer> server_;
+};
+
+// Short and long pauses alike, the one that outlasts the idle close
+// included: every sound is heard, whole.
+TEST_P(RealServer, EverySoundIsHeardAcrossPauses) {
+    auto recorder = record();
+    platform::WavPlayer player;
+    const std::chrono::milliseconds pauses[] = {0ms, 100ms, 400ms, 2500ms, 150ms};
+    std::vector<double> expected;
+    for (const auto pause : pauses) {
+        std::this_thread::sleep_for(pause);
+        const bool longOne = expected.size() % 2 == 1;
+        player.playSync(longOne ? "long.wav" : "tone.wav");
+        expected.push_back(longOne ? 2.5 * kToneSeconds : kToneSeconds);
+    }
+    expectLengths(heard(*recorder), expected);
+}
+
+TEST_P(RealServer, SoundComesBackAfterServerRestart) {
+    platform::WavPlayer player;
+    {
+        auto recorder = record();
+        player.playSync("tone.wav");
+        expectLengths(heard(*recorder), {kToneSeconds});
+    }
+    server_->stop();
+    // Between the two servers: silence, promptly.
+    const auto start = Clock::now();
+    player.playSync("long.wav");
+    EXPECT_LT(Clock::now() - start, 1s);
+    server_->start();
+    auto recorder = record();
+    player.playSync("long.wav");
+    expectLengths(heard(*recorder), {2.5 * kToneSeconds});
+}
+
+// The sink goes away under an open stream and comes back, as a device
+// unplugged and plugged in again: the next sound is heard on it.
+TEST_P(RealServer, SoundComesBackAfterTheSinkIsReplugged) {
+    platform::WavPlayer player;
+    player.playSync("tone.wav");
+    ASSERT_TRUE(server_->unplugSink());
+    const auto start = Clock::now();
+    player.playSync("long.wav");
+    EXPECT_LT(Clock::now() - start, 1s);
+    ASSERT_TRUE(server_->plugSink());
+    ASSERT_TRUE(waitUntil(
+        [this] {
+            const auto info = server_->pactl("info");
+            return info && info->find("Default Sink: null") != std::string::npos;
+        },
+        5000ms));
+    // WirePlumber may still move streams about while it takes in the new
+    // default sink; a learner does not type within a moment of plugging in.
+    std::this_thread::sleep_for(300ms);
+    auto recorder = record();
+    player.playSync("long.wav");
+    expectLengths(heard(*recorder), {2.5 * kToneSeconds});
+}
+
+// A server that stops answering costs a bounded wait, and once it answers
+// again so does the player.
+TEST_P(RealServer, StalledServerIsABoundedWaitThenRecovers) {
+    auto recorder = record();
+    platform::WavPlayer player;
+    player.playSync("tone.wav");
+    server_->pause();
+    const auto start = Clock::now();
+    player.playSync("tone.wav");
+    const auto waited = Clock::now() - start;
+    server_->resume();
+    EXPECT_LT(waited, 1500ms);
+    // Whatever the thawed server still makes of the stalled sound, the next
+    // one is heard whole.
+    std::this_thread::sleep_for(500ms);
+    const std::size_t from = recorder->sampleCount();
+    player.playSync("long.wav");
+    const auto lengths = heard(*recorder, from);
+    ASSERT_FALSE(lengths.empty()) << "nothing heard after the server thawed";
+    EXPECT_NEAR(lengths.back(), 2.5 * kToneSeconds, 0.25 * kToneSeconds + 0.005)
+        << "sounds heard: " << ::testing::PrintToString(lengths);
+}
+
+// Two seconds after the last sound the player holds no stream, no thread
+// of it wakes, and (on PulseAudio, whose suspend delay the test sets to one
+// second) the sink has suspended.
+TEST_P(RealServer, IdlePlayerHoldsNoStreamAndWakesNoThread) {
+    // A sanitizer starts a thread of its own with the first thread: let it,
+    // so that what is counted below is the player's alone.
+    std::thread([] {}).join();
+    const int threadsBefore = threadCount();
+    const auto testThreads = threadIds();
+    platform::WavPlayer player;
+    {
+        auto recorder = record();
+        player.playSync("tone.wav");
+        std::this_thread::sleep_for(100ms);
+        player.playSync("tone.wav");
+        // The check below has teeth: right after a sound the stream is there.
+        EXPECT_EQ(server_->playbackStreams(), 1);
+        EXPECT_EQ(heard(*recorder).size(), 2u);
+    }
+    std::this_thread::sleep_for(1850ms);
+    EXPECT_EQ(server_->playbackStreams(), 0);
+    EXPECT_EQ(threadCount(), threadsBefore + 1) << "only the player's sleeping housekeeper is left";
+    const std::uint64_t before = contextSwitchesOfThreadsSince(testThreads);
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(contextSwitchesOfThreadsSince(testThreads) - before, 0u);
+    if (GetParam() == ServerKind::PulseAudio) {
+        EXPECT_TRUE(waitUntil([this] { return server_->nullSinkState() == "SUSPENDED"; }, 3000ms));
+    }
+}
+
+// Prepared ahead, the stream is open before the first sound asks for it.
+TEST_P(RealServer, PrepareOpensTheStreamAheadAndIdleClosesIt) {
+    platform::WavPlayer player;
+    player.prepare();
+    EXPECT_TRUE(waitUntil([this] { return server_->playbackStreams() == 1; }, 1000ms));
+    EXPECT_TRUE(waitUntil([this] { return server_->playbackStreams() == 0; }, 3000ms));
+    auto recorder = record();
+    player.playSync("tone.wav");
+    expectLengths(heard(*recorder), {kToneSeconds});
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, RealServer,
+                         ::testing::Values(ServerKind::PulseAudio, ServerKind::PipeWire), kindName);
+
+// No server at all, named or found: every call returns at once, silently,
+// and the player does not complain on the terminal.
+// Sets environment variables for one test and puts the old values back, so
+// that no later test in the process finds them pointing into a removed
+// folder (the client library would create its settings folder there anew).
+class EnvironmentScope {
+public:
+    explicit EnvironmentScope(std::vector<std::string> names) {
+        for (auto& name : names) {
+            const char* value = std::getenv(name.c_str());
+            saved_.emplace_back(std::move(name), value != nullptr
+                                                     ? std::optional<std::string>(value)
+                                                     : std::nullopt);
+        }
+    }
+    ~EnvironmentScope() {
+        for (const auto& [name, value] : saved_) {
+            if (value) {
+                setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                unsetenv(name.c_str());
+            }
+        }
+    }
+    EnvironmentScope(const EnvironmentScope&) = delete;
+    EnvironmentScope& operator=(const EnvironmentScope&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(NoSoundServer, EverySoundIsPromptSilence) {
+    const EnvironmentScope restore({"PULSE_SERVER", "XDG_RUNTIME_DIR", "HOME", "DISPLAY"});
+    TempDir dir;
+    writeFile(dir / "tone.wav", wavBytes({}, s16Bytes(toneSamples(44100, 1000))));
+    std::filesystem::create_directories(dir / "runtime");
+    std::filesystem::create_directories(dir / "home");
+    struct Row {
+        const char* name;
+        bool namedServer;
+    };
+    for (const Row row : {Row{"named server not running", true}, Row{"none to be found", false}}) {
+        SCOPED_TRACE(row.name);
+        if (row.namedServer) {
+            setenv("PULSE_SERVER", ("unix:" + (dir / "runtime" / "nothing-here").string()).c_str(),
+                   1);
+        } else {
+            unsetenv("PULSE_SERVER");
+        }
+        setenv("XDG_RUNTIME_DIR", (dir / "runtime").c_str(), 1);
+        setenv("HOME", (dir / "home").c_str(), 1);
+        unsetenv("DISPLAY");
+        StderrCapture err(dir / "stderr.txt");
+        {
+            platform::WavPlayer player;
+            player.prepare();
+            const auto start = Clock::now();
+            // Each would last a second if the tone were played.
+            for (int i = 0; i < 3; ++i) {
+                player.playSync((dir / "tone.wav").string());
+            }
+            EXPECT_LT(Clock::now() - start, 300ms);
+        }
+        EXPECT_EQ(err.text(), "");
+    }
+}
+
+} // namespace
