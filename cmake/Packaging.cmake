@@ -18,6 +18,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic")
+# Sound goes through the PulseAudio protocol, which both desktop sound
+# servers speak; without one the program runs silent.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pipewire-pulse | pulseaudio")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "touch-typing tutor for the Japanese JIS keyboard")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Tonpara drills the 26 letter keys of a JIS keyboard finger by finger.
 The learner picks a finger region and types the capital letter shown;
