@@ -1,22 +1,21 @@
-# Sound playback, data-file lookup and the drill's random source.
+# Sound playback: wave files found among the data files, decoded and played.
 find_package(SDL2 REQUIRED)
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(LIBPULSE REQUIRED IMPORTED_TARGET libpulse)
 
-add_library(tonpara_platform_audio STATIC
+add_library(tonpara_platform_sound STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DataFiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PulseOutput.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/RandomSource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WavDecoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WavPlayer.cpp)
-target_include_directories(tonpara_platform_audio PUBLIC ${PROJECT_SOURCE_DIR})
+target_include_directories(tonpara_platform_sound PUBLIC ${PROJECT_SOURCE_DIR})
 # SDL decodes and converts wave files; the PulseAudio client library plays
 # them. Both stay private: no header of ours includes them.
-target_link_libraries(tonpara_platform_audio
+target_link_libraries(tonpara_platform_sound
   PUBLIC Threads::Threads
   PRIVATE tonpara_options SDL2::SDL2 PkgConfig::LIBPULSE)
 # The installed data folder, for a program run from its configured prefix.
-target_compile_definitions(tonpara_platform_audio PRIVATE
+target_compile_definitions(tonpara_platform_sound PRIVATE
   TONPARA_INSTALL_PREFIX="${CMAKE_INSTALL_PREFIX}"
   TONPARA_DATA_SUBDIR="${TONPARA_DATA_SUBDIR}")
