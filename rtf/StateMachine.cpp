@@ -337,11 +337,17 @@ private:
         case Action::SkipDestination:
             skipGroup();
             return;
+        // A table inside a skipped group (a style sheet's, a generator's)
+        // is not the document's and must not redefine its fonts or colours.
         case Action::FontTable:
-            s.destination = Destination::FontTable;
+            if (destination() == Destination::Body) {
+                s.destination = Destination::FontTable;
+            }
             return;
         case Action::ColourTable:
-            s.destination = Destination::ColourTable;
+            if (destination() == Destination::Body) {
+                s.destination = Destination::ColourTable;
+            }
             return;
         case Action::Shape:
             // A shape shows its text boxes only in the body: one deeper than

@@ -240,6 +240,10 @@ const Snippet kSnippets[] = {
     {"AssociatedFontWithoutClassIsIgnored",
      R"({\rtf1\ansi\ansicpg932{\fonttbl{\f0\fcharset128 G;}{\f1\fcharset0 L;}}\f0\rtlch\af1\ltrch \'82\'a0})",
      "[f=G|あ]"},
+    {"TablesInSkippedGroupsRedefineNothing",
+     R"({\rtf1\ansicpg932{\fonttbl{\f0\fcharset128 G;}}{\colortbl;\red255\green0\blue0;})"
+     R"({\*\generator x{\fonttbl{\f0\fcharset0 X;}}{\colortbl;\red0\green0\blue255;}}\f0\cf1 \'82\'a0})",
+     "[f=G,fg=ff0000|あ]"},
     {"FontTableWithoutGroups", R"({\rtf1{\fonttbl\f0\froman Times;\f1\fswiss Helvetica;}\f1 a})",
      "[f=Helvetica|a]"},
     {"FontEntryWithoutSemicolon", R"({\rtf1{\fonttbl{\f0 Courier}}\f0 a})", "[f=Courier|a]"},
