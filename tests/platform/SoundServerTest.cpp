@@ -122,8 +122,12 @@ protected:
                               const std::vector<double>& expected) {
         ASSERT_EQ(lengths.size(), expected.size())
             << "sounds heard: " << ::testing::PrintToString(lengths);
+        // The servers run here without real-time scheduling, beside the rest
+        // of the suite: on a busy machine PipeWire may drop one cycle of its
+        // graph (about 21 ms) at a sound's edge. A sound cut short by more
+        // than that, or not heard, still fails.
         for (std::size_t i = 0; i < lengths.size(); ++i) {
-            EXPECT_NEAR(lengths[i], expected[i], 0.1 * expected[i] + 0.005) << "sound " << i;
+            EXPECT_NEAR(lengths[i], expected[i], 0.1 * expected[i] + 0.025) << "sound " << i;
         }
     }
 
