@@ -57,12 +57,11 @@ class KeyWatch:
     window set by the test marks a moment: once xev has printed the mark, it
     has printed every key event before it."""
 
-    def __init__(self, session, window):
+    def __init__(self, session, window, name):
         self.session, self.window = session, window
-        self.path = session.path("xev.log")
+        self.path = session.path(f"{name}.log")
         self.process = session.spawn(["xev", "-id", window, "-event", "keyboard", "-event",
-                                      "property"], stdout=open(self.path, "wb"),
-                                     stderr=subprocess.DEVNULL)
+                                      "property"], log=name, stderr=subprocess.DEVNULL)
         self.marks = 0
 
     def _text(self):
@@ -95,7 +94,7 @@ def held_keys(session, program, trial):
     task, keys_before, hits_before = shown["statictext47"], shown["Label4"], shown["StaticText57"]
     if not re.fullmatch(r"[A-Z]", task or ""):
         raise Failure(f"trial {trial}: task key {task!r} is no letter")
-    watch = KeyWatch(session, program.x_window())
+    watch = KeyWatch(session, program.x_window(), f"xev-{trial}")
     watch.mark()
     session.xdotool("keydown", task.lower())
     time.sleep(1.2)

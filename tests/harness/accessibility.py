@@ -123,6 +123,12 @@ class Window:
         return box.x, box.y
 
     @staticmethod
+    def corner(node):
+        """The top-left corner of a node on the screen."""
+        box = node.get_extents(Atspi.CoordType.SCREEN)
+        return box.x, box.y
+
+    @staticmethod
     def centre(node):
         box = node.get_extents(Atspi.CoordType.SCREEN)
         return box.x + box.width // 2, box.y + box.height // 2

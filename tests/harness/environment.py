@@ -28,7 +28,7 @@ LEAKS = (
 # The system's programs come first: IBus's Anthy engine is a program of
 # Debian's own Python, which a Python of the developer's in PATH would
 # shadow.
-SYSTEM_PATH = "/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin"
+SYSTEM_PATH = "/usr/bin:/bin:/usr/sbin:/sbin"
 
 
 def scrubbed(base, home, runtime):

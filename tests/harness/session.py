@@ -155,14 +155,22 @@ class Session:
     def path(self, *parts):
         return os.path.join(self.dir, *parts)
 
+    def own(self, folder):
+        """Hands a folder the test made in the session over to the session's
+        user, when it runs as one."""
+        if self.user is not None:
+            for top, dirs, files in os.walk(folder):
+                for name in [top] + [os.path.join(top, n) for n in dirs + files]:
+                    os.chown(name, self.user.pw_uid, self.user.pw_gid)
+
     def spawn(self, argv, env=None, log=None, **kwargs):
         """Starts a process in the session. Its output goes to the log
         named `log` (by default after the program) in the session folder,
         unless stdout or stderr say otherwise."""
         name = log or os.path.basename(argv[0])
         with open(self.path(f"{name}.log"), "ab") as output:
+            kwargs.setdefault("stdout", output)
             kwargs.setdefault("stderr", output)
-            kwargs.setdefault("stdout", kwargs["stderr"])
             return self.processes.spawn(argv, env=env or self.env, user=self.user,
                                         cwd=kwargs.pop("cwd", self.path("cwd")), **kwargs)
 
