@@ -27,6 +27,7 @@ from .accessibility import PLACES
 from .poll import Failure, wait_for
 from .processes import Processes, become_subreaper
 from .program import Program
+from .sound import SERVERS, Recorder
 
 # sway refuses to run as root, and so does Mozc's server: such a session runs
 # every process of its own as this user, made on first use.
@@ -260,6 +261,18 @@ class Session:
         wait_for("the accessibility bus", lambda: self.run(
             ["gdbus", "call", "--session", "-d", "org.a11y.Bus", "-o", "/org/a11y/bus",
              "-m", "org.a11y.Bus.GetAddress"]).returncode == 0)
+
+    # -- sound ----------------------------------------------------------------
+
+    def start_sound(self, kind):
+        """Starts a sound server ("pulseaudio" or "pipewire") that the
+        programs started from now on play to."""
+        self.sound = SERVERS[kind](self)
+        return self.sound
+
+    def record(self, path=None):
+        """Records the sound server's null sink into a file."""
+        return Recorder(self.sound, path or self.path("monitor.raw"))
 
     # -- the program --------------------------------------------------------
 
