@@ -6,6 +6,7 @@ PULSE_SERVER (the session's programs get it from start_program)."""
 import os
 import signal
 import struct
+import time
 
 from .poll import Failure, wait_for
 
@@ -114,15 +115,22 @@ class Recorder:
         """Samples recorded so far: a mark to look for a sound after."""
         return os.path.getsize(self.path) // 2
 
-    def samples(self, start=0):
+    def wait_for_sound(self, mark, limit=10.0, threshold=64):
+        """Waits until a sample after `mark` is louder than silence; returns
+        False if none comes within `limit` seconds. It looks every couple of
+        milliseconds, so a caller can act while a short sound still plays."""
+        deadline = time.monotonic() + limit
         with open(self.path, "rb") as raw:
-            raw.seek(start * 2)
-            data = raw.read()
-        return struct.unpack(f"<{len(data) // 2}h", data[:len(data) // 2 * 2])
-
-    def sound_after(self, mark, threshold=64):
-        """Whether a sample after `mark` is louder than silence."""
-        return any(abs(sample) > threshold for sample in self.samples(mark))
+            raw.seek(mark * 2)
+            pending = b""
+            while time.monotonic() < deadline:
+                pending += raw.read()
+                whole = len(pending) // 2 * 2
+                if any(abs(s) > threshold for s in struct.unpack(f"<{whole // 2}h", pending[:whole])):
+                    return True
+                pending = pending[whole:]
+                time.sleep(0.002)
+        return False
 
     def holds(self, piece):
         """Whether the recording holds these exact bytes."""
