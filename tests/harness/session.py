@@ -142,6 +142,10 @@ class Session:
         self._start_buses()
 
     def close(self):
+        # A second signal must not cut the teardown short and leave
+        # processes behind.
+        for number in self._saved_handlers:
+            signal.signal(number, signal.SIG_IGN)
         try:
             self.processes.stop_all()
         finally:
