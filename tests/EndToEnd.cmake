@@ -5,11 +5,10 @@
 # the Python harness in tests/harness under Debian's own Python, which
 # carries the GObject bindings of AT-SPI.
 
-# Each set: the programs (found on PATH or in /usr/libexec), files that must
-# exist, and the Python modules that must import.
+# Each set: the programs (found on PATH or in /usr/libexec), libraries and
+# files that must exist; "session" also needs the Python modules below.
 set(_e2e_programs_x11 Xvfb xdotool xset xprop xev import compare)
 set(_e2e_programs_session dbus-daemon gdbus at-spi-bus-launcher)
-set(_e2e_modules_session "gi;gi.require_version('Atspi', '2.0')")
 set(_e2e_programs_wm openbox wmctrl)
 set(_e2e_programs_wayland sway swaymsg wtype useradd)
 set(_e2e_libraries_wayland qwayland-generic)
@@ -22,41 +21,37 @@ set(_e2e_files_ibus /usr/share/ibus/component/anthy.xml)
 set(_e2e_programs_package lintian dpkg dpkg-query)
 
 find_program(TONPARA_E2E_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+# The harness reads the accessibility tree through GObject's Atspi bindings.
+# Asked at every configure, so that installing them is noticed.
+execute_process(COMMAND ${TONPARA_E2E_PYTHON} -c "import gi; gi.require_version('Atspi', '2.0')"
+                RESULT_VARIABLE _e2e_python_modules OUTPUT_QUIET ERROR_QUIET)
 
 # Appends to `out` what set `set` lacks on this machine.
 function(_tonpara_e2e_missing set out)
-  set(missing)
+  set(lacking)
   foreach(program IN LISTS _e2e_programs_${set})
     string(MAKE_C_IDENTIFIER "TONPARA_E2E_TOOL_${program}" var)
     find_program(${var} ${program} PATHS /usr/libexec)
     if(NOT ${var})
-      list(APPEND missing ${program})
+      list(APPEND lacking ${program})
     endif()
   endforeach()
   foreach(library IN LISTS _e2e_libraries_${set})
     string(MAKE_C_IDENTIFIER "TONPARA_E2E_LIB_${library}" var)
     find_library(${var} ${library} PATH_SUFFIXES qt6/plugins/platforms)
     if(NOT ${var})
-      list(APPEND missing "Qt's ${library} plugin")
+      list(APPEND lacking "Qt's ${library} plugin")
     endif()
   endforeach()
   foreach(file IN LISTS _e2e_files_${set})
     if(NOT EXISTS ${file})
-      list(APPEND missing ${file})
+      list(APPEND lacking ${file})
     endif()
   endforeach()
-  if(_e2e_modules_${set})
-    string(MAKE_C_IDENTIFIER "TONPARA_E2E_MODULES_${set}" var)
-    if(NOT DEFINED ${var})
-      execute_process(COMMAND ${TONPARA_E2E_PYTHON} -c "import ${_e2e_modules_${set}}"
-                      RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
-      set(${var} ${result} CACHE INTERNAL "")
-    endif()
-    if(NOT ${var} EQUAL 0)
-      list(APPEND missing "the Python modules gi and Atspi")
-    endif()
+  if(set STREQUAL "session" AND NOT _e2e_python_modules EQUAL 0)
+    list(APPEND lacking "the Python modules gi and Atspi")
   endif()
-  set(${out} ${${out}} ${missing} PARENT_SCOPE)
+  set(${out} ${${out}} ${lacking} PARENT_SCOPE)
 endfunction()
 
 # tonpara_e2e_test(NAME name NEEDS set... LABELS label... TIMEOUT seconds
