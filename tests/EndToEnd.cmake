@@ -8,7 +8,7 @@
 # Each set: the programs (found on PATH or in /usr/libexec), libraries and
 # files that must exist; "session" also needs the Python modules below.
 set(_e2e_programs_x11 Xvfb xdotool xset xprop xev import compare)
-set(_e2e_programs_session dbus-daemon gdbus at-spi-bus-launcher)
+set(_e2e_programs_session dbus-daemon gdbus at-spi-bus-launcher setpriv)
 set(_e2e_programs_wm openbox wmctrl)
 set(_e2e_programs_wayland sway swaymsg wtype useradd)
 set(_e2e_libraries_wayland qwayland-generic)

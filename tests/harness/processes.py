@@ -99,7 +99,10 @@ class Processes:
 
     def spawn(self, argv, *, env, user=None, cwd=None, stdin=subprocess.DEVNULL,
               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=()):
-        process = subprocess.Popen(argv, env=env, cwd=cwd, stdin=stdin, stdout=stdout,
+        # Should the test itself be killed (a time-out), each process it
+        # started is killed with it rather than left running for good.
+        process = subprocess.Popen(["setpriv", "--pdeathsig", "KILL", "--", *argv], env=env,
+                                   cwd=cwd, stdin=stdin, stdout=stdout,
                                    stderr=stderr, pass_fds=pass_fds, start_new_session=True,
                                    **_credentials(user))
         self._started.append(process)
