@@ -1,0 +1,96 @@
+# The tools the end-to-end tests need, stated once, and the one way to
+# register such a test: tonpara_e2e_test() registers it only where every
+# tool it needs is present, and tonpara_e2e_summary() prints one message
+# naming the tests left out and what each lacks. The tests themselves run on
+# the Python harness in tests/harness under Debian's own Python, which
+# carries the GObject bindings of AT-SPI.
+
+# Each set: the programs (found on PATH or in /usr/libexec), libraries and
+# files that must exist; "session" also needs the Python modules below.
+set(_e2e_programs_x11 Xvfb xdotool xset xprop xev import compare)
+set(_e2e_programs_session dbus-daemon gdbus at-spi-bus-launcher setpriv)
+set(_e2e_programs_wm openbox wmctrl)
+set(_e2e_programs_wayland sway swaymsg wtype useradd)
+set(_e2e_libraries_wayland qwayland-generic)
+set(_e2e_programs_pulseaudio pulseaudio pactl parec)
+set(_e2e_programs_pipewire pipewire pipewire-pulse wireplumber pactl parec)
+set(_e2e_programs_fcitx fcitx5 fcitx5-remote)
+set(_e2e_files_fcitx /usr/share/fcitx5/addon/anthy.conf)
+set(_e2e_programs_ibus ibus-daemon ibus gsettings stdbuf ibus-memconf ibus-engine-anthy)
+set(_e2e_files_ibus /usr/share/ibus/component/anthy.xml)
+set(_e2e_programs_package lintian dpkg dpkg-query)
+
+find_program(TONPARA_E2E_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+# The harness reads the accessibility tree through GObject's Atspi bindings.
+# Asked at every configure, so that installing them is noticed.
+execute_process(COMMAND ${TONPARA_E2E_PYTHON} -c "import gi; gi.require_version('Atspi', '2.0')"
+                RESULT_VARIABLE _e2e_python_modules OUTPUT_QUIET ERROR_QUIET)
+
+# Appends to `out` what set `set` lacks on this machine.
+function(_tonpara_e2e_missing set out)
+  set(lacking)
+  foreach(program IN LISTS _e2e_programs_${set})
+    string(MAKE_C_IDENTIFIER "TONPARA_E2E_TOOL_${program}" var)
+    find_program(${var} ${program} PATHS /usr/libexec)
+    if(NOT ${var})
+      list(APPEND lacking ${program})
+    endif()
+  endforeach()
+  foreach(library IN LISTS _e2e_libraries_${set})
+    string(MAKE_C_IDENTIFIER "TONPARA_E2E_LIB_${library}" var)
+    find_library(${var} ${library} PATH_SUFFIXES qt6/plugins/platforms)
+    if(NOT ${var})
+      list(APPEND lacking "Qt's ${library} plugin")
+    endif()
+  endforeach()
+  foreach(file IN LISTS _e2e_files_${set})
+    if(NOT EXISTS ${file})
+      list(APPEND lacking ${file})
+    endif()
+  endforeach()
+  if(set STREQUAL "session" AND NOT _e2e_python_modules EQUAL 0)
+    list(APPEND lacking "the Python modules gi and Atspi")
+  endif()
+  set(${out} ${${out}} ${lacking} PARENT_SCOPE)
+endfunction()
+
+# tonpara_e2e_test(NAME name NEEDS set... LABELS label... TIMEOUT seconds
+#                  SCRIPT file [ARGS arg...] [RUN_SERIAL])
+# Every such test needs an X server or sway and the buses, so "session" is
+# always among the sets; SCRIPT runs under Debian's Python unless it is a
+# shell script.
+function(tonpara_e2e_test)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "RUN_SERIAL" "NAME;TIMEOUT;SCRIPT" "NEEDS;LABELS;ARGS")
+  set(missing)
+  if(NOT TONPARA_E2E_PYTHON)
+    list(APPEND missing /usr/bin/python3)
+  endif()
+  foreach(set IN LISTS arg_NEEDS ITEMS session)
+    _tonpara_e2e_missing(${set} missing)
+  endforeach()
+  if(missing)
+    list(REMOVE_DUPLICATES missing)
+    list(JOIN missing ", " lacks)
+    set_property(GLOBAL APPEND PROPERTY TONPARA_E2E_LEFT_OUT "${arg_NAME} (needs ${lacks})")
+    return()
+  endif()
+  if(arg_SCRIPT MATCHES "\\.py$")
+    set(command ${TONPARA_E2E_PYTHON} ${arg_SCRIPT})
+  else()
+    set(command ${arg_SCRIPT})
+  endif()
+  add_test(NAME ${arg_NAME} COMMAND ${command} ${arg_ARGS})
+  set_tests_properties(${arg_NAME} PROPERTIES LABELS "${arg_LABELS}" TIMEOUT ${arg_TIMEOUT})
+  if(arg_RUN_SERIAL)
+    set_tests_properties(${arg_NAME} PROPERTIES RUN_SERIAL ON)
+  endif()
+endfunction()
+
+function(tonpara_e2e_summary)
+  get_property(left_out GLOBAL PROPERTY TONPARA_E2E_LEFT_OUT)
+  if(left_out)
+    list(JOIN left_out "\n  " lines)
+    message(STATUS "end-to-end tests left out for want of their tools "
+                   "(scripts/setup installs them):\n  ${lines}")
+  endif()
+endfunction()
