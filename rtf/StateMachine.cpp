@@ -1,6 +1,5 @@
 #include "rtf/StateMachine.h"
 
-#include "platform/TextDecoding.h"
 #include "rtf/ColourTable.h"
 #include "rtf/ControlWords.h"
 #include "rtf/Decoders.h"

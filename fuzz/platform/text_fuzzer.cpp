@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the plain-text decoder, and to the code-page
 // decoder in each code page rich text can name. Every output must be valid
 // UTF-8, and plain text must have no CR left.
-#include "platform/TextDecoding.h"
+#include "platform/CodePageDecoder.h"
+#include "platform/PlainText.h"
+#include "platform/Utf.h"
 
 #include <array>
 #include <cstdint>
