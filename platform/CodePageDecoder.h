@@ -26,12 +26,15 @@ public:
 
     // Appends the decoded bytes to `out`. A byte that does not start a valid
     // character, or a lead byte cut off at the end, gives one U+FFFD and
-    // decoding goes on with the next byte. Each call starts afresh: no shift
-    // state or held-back letter carries over into the next.
+    // decoding goes on with the next byte. A Hebrew letter and its points
+    // come out as letter and points, never as one presentation form. Each
+    // call starts afresh: no shift state or held-back letter carries over
+    // into the next.
     void decode(std::string_view bytes, std::string& out);
 
 private:
-    void* converter_; // iconv_t, kept opaque so callers need not see <iconv.h>
+    void* converter_;       // iconv_t, kept opaque so callers need not see <iconv.h>
+    bool decomposesHebrew_; // CP1255: letters and points come out apart
 };
 
 } // namespace platform
