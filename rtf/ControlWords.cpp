@@ -176,15 +176,19 @@ constexpr std::array kWords{
     ControlWord{"zwnj", Action::Character, 0x200C},
     ControlWord{"ltrmark", Action::Character, 0x200E},
     ControlWord{"rtlmark", Action::Character, 0x200F},
-    // Unicode and binary data.
+    // Unicode.
     ControlWord{"u", Action::Unicode},
     ControlWord{"uc", Action::UnicodeSkip},
-    ControlWord{"bin", Action::Binary},
 };
 
 } // namespace
 
 const ControlWord* findControlWord(std::string_view name) {
+    // Longer than any name in the table; not worth hashing a hostile one.
+    constexpr std::size_t kMaxNameLength = 32;
+    if (name.size() > kMaxNameLength) {
+        return nullptr;
+    }
     static const std::unordered_map<std::string_view, const ControlWord*> index = [] {
         std::unordered_map<std::string_view, const ControlWord*> map;
         for (const ControlWord& entry : kWords) {

@@ -1,6 +1,7 @@
 #pragma once
 // The control words the reader acts on, and what each does. Words not in the
 // table are ignored, as RTF asks of a reader.
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -48,13 +49,15 @@ enum class Action : std::uint8_t {
     Character, // `value` is the code point it stands for
     Unicode,
     UnicodeSkip,
-    Binary,
 };
 
 // The byte classes of East Asian documents (\loch, \hich, \dbch). Each can
 // have a font of its own, so Latin text keeps a Latin font, and that font's
 // character set, inside Japanese text.
 enum class CharacterClass : std::uint8_t { Low, High, Double, None };
+
+// How many classes can have a font: those before None.
+inline constexpr std::size_t kCharacterClasses = static_cast<std::size_t>(CharacterClass::None);
 
 struct ControlWord {
     std::string_view name;
@@ -64,7 +67,8 @@ struct ControlWord {
     char32_t value = 0;
 };
 
-// The entry for `name`, or nullptr for a word the reader ignores.
+// The entry for `name`, or nullptr for a word the reader ignores. \bin is
+// none: its data is the tokenizer's to pass over.
 const ControlWord* findControlWord(std::string_view name);
 
 } // namespace rtf

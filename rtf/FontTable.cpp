@@ -1,6 +1,6 @@
 #include "rtf/FontTable.h"
 
-#include "platform/TextDecoding.h"
+#include "rtf/FontCharsets.h"
 
 #include <utility>
 
@@ -29,7 +29,7 @@ void FontTable::beginEntry(int number) {
 
 void FontTable::setCharset(int charset) {
     if (entryOpen_) {
-        entryCodePage_ = platform::codePageOfCharset(charset);
+        entryCodePage_ = codePageOfCharset(charset);
     }
 }
 

@@ -2,7 +2,8 @@
 // A reader for rich text (RTF) that knows no widget toolkit: it walks the
 // bytes once, keeps the group state on an explicit stack (never recursion, so
 // hostile nesting cannot overflow the call stack) and hands decoded text with
-// its formatting to a sink.
+// its formatting to a sink. Tokenizer.h cuts the bytes into tokens; the
+// interpreter behind readRtf gives them their meaning.
 //
 // What it understands: the font table (names decoded in the font's own
 // character set), the colour table, character formatting (\f \fs \b \i \ul

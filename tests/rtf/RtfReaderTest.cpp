@@ -262,6 +262,11 @@ const Snippet kSnippets[] = {
     {"UnicodeSkipIsScoped", R"({\rtf1 {\uc2 \u12354 ab}\u12354 cd})", "ああd"},
     {"UnicodeSkipStopsAtBrace", R"({\rtf1\uc3 \u12354{b}})", "あb"},
     {"UnicodeSkipCountsControlWords", R"({\rtf1\uc2 \u12354\'3f\par b})", "あb"},
+    // Fallback is counted in tokens: \bin with its data is one, a raw tab is
+    // one, and a raw control byte, which is no character, is none.
+    {"UnicodeSkipCountsBinaryWithItsData", "{\\rtf1\\u12354\\bin2 {}b}", "あb"},
+    {"UnicodeSkipCountsRawTab", "{\\rtf1\\u12354\tb}", "あb"},
+    {"UnicodeSkipPassesOverRawControlByte", "{\\rtf1\\u12354\x01?b}", "あb"},
     {"UnicodeInFontName", R"({\rtf1{\fonttbl{\f0 \u12354?x;}}\f0 a})", "[f=あx|a]"},
     {"BinaryDataSkipped", "{\\rtf1 a\\bin4 {}\\\\b}", "ab"},
     {"BinaryInsideSkippedDestination", "{\\rtf1 a{\\*\\x\\bin2 }}b}c}", "ac"},
