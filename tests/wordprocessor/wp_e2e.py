@@ -22,6 +22,11 @@ import time
 
 LIMIT = 30  # seconds for any one condition
 
+# Under the sanitizer presets the program runs instrumented. A report halts
+# it, which fails the scenario if it comes mid-way; one that comes after the
+# last check would go unseen without a look at the log.
+SANITIZER_REPORT = re.compile(r"WARNING: ThreadSanitizer|ERROR: AddressSanitizer|runtime error: ")
+
 
 class Failure(Exception):
     pass
@@ -452,6 +457,10 @@ def main():
     try:
         {"focus": scenario_focus, "fcitx": scenario_fcitx,
          "ibus": scenario_ibus}[scenario](session, program)
+        with open(os.path.join(session.dir, "program.log"), errors="replace") as log:
+            report = SANITIZER_REPORT.search(log.read())
+        if report:
+            raise Failure(f"the program printed a sanitizer report ({report.group(0)})")
         print(f"PASS {scenario}")
         if os.environ.get("TONPARA_WP_SCREENSHOT"):
             session.run(["import", "-window", "root", os.environ["TONPARA_WP_SCREENSHOT"]])
