@@ -11,25 +11,41 @@
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 
 namespace {
 
 int unguarded = 0; // the race: neither locked nor atomic
 
-// Relaxed atomics order the two accesses in time but give ThreadSanitizer
-// no happens-before edge, so the write always comes before the read and the
-// report comes on every run, not on lucky timing.
+// A relaxed atomic orders the two accesses in time but gives ThreadSanitizer
+// no happens-before edge, so the write always comes first and the report
+// comes on every run, not on lucky timing.
 std::atomic<bool> written{false};
-std::atomic<bool> readDone{false};
+
+// The writer then waits, blocked rather than spinning, until the read is
+// done: a thread exit could hand its history over before the read, and a
+// spin would push the write's stack out of the history the report quotes.
+std::mutex readMutex;
+std::condition_variable readChanged;
+bool readDone = false;
+
+void markRead() {
+    {
+        const std::lock_guard lock(readMutex);
+        readDone = true;
+    }
+    readChanged.notify_one();
+}
 
 [[gnu::noinline]] void deliverRacyTick(QApplication& app) {
     while (!written.load(std::memory_order_relaxed)) {
         std::this_thread::yield();
     }
     std::printf("tick read %d\n", unguarded);
-    readDone.store(true, std::memory_order_relaxed);
+    markRead();
     app.quit();
 }
 
@@ -52,20 +68,17 @@ protected:
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Window window;
-    // Kept alive until the read, so that no thread exit stands between the
-    // two accesses.
     std::thread timer([&] {
         postRacyTick(window, app);
-        while (!readDone.load(std::memory_order_relaxed)) {
-            std::this_thread::yield();
-        }
+        std::unique_lock lock(readMutex);
+        readChanged.wait(lock, [] { return readDone; });
     });
     QTimer::singleShot(30'000, &app, [&app] {
         std::puts("the posted call never ran");
         app.exit(2);
     });
     const int status = QApplication::exec();
-    readDone.store(true, std::memory_order_relaxed);
+    markRead();
     timer.join();
     std::printf("no race reported; exit status %d\n", status);
     return status;
