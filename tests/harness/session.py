@@ -44,6 +44,10 @@ _BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Confi
 """
 
 
+SANITIZER_REPORT = re.compile(r"WARNING: ThreadSanitizer|ERROR: AddressSanitizer|"
+                              r"ERROR: LeakSanitizer|runtime error: ")
+
+
 class Interrupted(Exception):
     """The test was sent a signal that ends it."""
 
@@ -97,7 +101,9 @@ class Session:
     def __exit__(self, kind, error, _trace):
         if kind is not None and issubclass(kind, (Failure, Interrupted)):
             self._describe_programs()
-        self.close()
+        report = self.close()
+        if kind is None and report:
+            raise Failure(f"the program printed a sanitizer report ({report})")
         return False
 
     def _describe_programs(self):
@@ -142,10 +148,13 @@ class Session:
         self._start_buses()
 
     def close(self):
+        """Stops every process of the session and removes its folder.
+        Returns the first sanitizer report the program printed, if any."""
         # A second signal must not cut the teardown short and leave
         # processes behind.
         for number in self._saved_handlers:
             signal.signal(number, signal.SIG_IGN)
+        report = None
         try:
             self.processes.stop_all()
         finally:
@@ -153,7 +162,21 @@ class Session:
                 signal.signal(number, handler)
             self._saved_handlers.clear()
             if self.dir is not None:
+                report = self._sanitizer_report()
                 shutil.rmtree(self.dir, ignore_errors=True)
+        return report
+
+    def _sanitizer_report(self):
+        """Under the sanitizer presets the program runs instrumented. A report
+        halts it, which fails a test that comes after; one printed after the
+        last check, or at exit, is seen only here, once the program's whole
+        output is in."""
+        try:
+            with open(self.path("program.log"), errors="replace") as log:
+                found = SANITIZER_REPORT.search(log.read())
+        except OSError:
+            return None
+        return found.group(0) if found else None
 
     # -- helpers ------------------------------------------------------------
 
