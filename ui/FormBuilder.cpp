@@ -100,7 +100,9 @@ TextControl* makeText(ControlKind kind, Sizing sizing, TextAlign align, const QS
     const bool staticText = kind == ControlKind::StaticText;
     auto* text = new TextControl(parent, sizing == Sizing::AutoSize, staticText ? 2 : 0);
     text->setAlignment(alignmentOf(align));
-    text->setCaption(caption);
+    // Measured once its font and place are set (applyCommon): a fit now
+    // would shape the text in the container's font, only to be thrown away.
+    text->setText(caption);
     return text;
 }
 
