@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 #include <QPainter>
+#include <QPixmap>
+#include <QResource>
 #include <QSvgRenderer>
 
 namespace ui {
@@ -40,6 +42,25 @@ QByteArray renderedPictureBytes(const QImage& image) {
                      qsizetype{4} * pixels.width());
     }
     return bytes;
+}
+
+QIcon windowIcon(const QString& resourcePath, qreal ratio) {
+    // The sizes Qt's X11 platform draws an icon at for the window property
+    // when the icon names none of its own. Loading the SVG icon engine and
+    // drawing them took 5.8 M instructions of the start. At another scale
+    // the platform asks an icon of fixed pixmaps for other sizes than it
+    // asks the engine, so there the engine draws as before.
+    QIcon icon;
+    for (const int size : {16, 32, 64, 128}) {
+        const QSize device(size, size);
+        const QResource built(renderedPicturePath(resourcePath, device));
+        if (ratio != 1.0 || !built.isValid()) {
+            return QIcon(resourcePath);
+        }
+        icon.addPixmap(
+            QPixmap::fromImage(renderedPicture(built.uncompressedData(), device).copy()));
+    }
+    return icon;
 }
 
 } // namespace ui

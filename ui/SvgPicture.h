@@ -3,6 +3,7 @@
 // (which renders the stored pictures at the usual scales in advance) and
 // the window (which renders any other size itself), so that the two agree
 // pixel for pixel.
+#include <QIcon>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -26,5 +27,10 @@ QString renderedPicturePath(const QString& resourcePath, QSize deviceSize);
 // while `bytes` lives unchanged. A null image when the size does not match.
 QImage renderedPicture(const QByteArray& bytes, QSize deviceSize);
 QByteArray renderedPictureBytes(const QImage& image);
+
+// The window's icon from the SVG at `resourcePath`: at scale 1 from the
+// build's renderings of the sizes the window system is given, else from the
+// SVG icon engine; either way the same pixels.
+QIcon windowIcon(const QString& resourcePath, qreal ratio);
 
 } // namespace ui

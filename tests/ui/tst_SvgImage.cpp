@@ -93,6 +93,19 @@ private Q_SLOTS:
         QCOMPARE(pictures, 2);
     }
 
+    // At scale 1 from the build's renderings, elsewhere from the SVG icon
+    // engine: the window system is handed the same pixels either way.
+    void windowIconIsTheEnginesAtTheSizesTheWindowSystemTakes() {
+        const QString path = QStringLiteral(":/artwork/tonpara.svg");
+        const qreal ratio = qApp->devicePixelRatio();
+        const QIcon icon = ui::windowIcon(path, ratio);
+        const QIcon engine(path);
+        for (const int size : {16, 32, 64, 128}) {
+            QCOMPARE(icon.pixmap(QSize(size, size), ratio).toImage(),
+                     engine.pixmap(QSize(size, size), ratio).toImage());
+        }
+    }
+
     void missingPictureDrawsNothing() {
         ui::SvgImage picture(QStringLiteral(":/artwork/no-such-picture.svg"), nullptr);
         picture.resize(40, 30);
