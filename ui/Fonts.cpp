@@ -39,9 +39,12 @@ QString windowFace() {
     // for directly, it matches at once, and fontconfig is consulted only
     // for a character the face lacks. The installed fonts do not change
     // while the program runs, so the answer is kept.
+    // Looked up among the installed families rather than with hasFamily(),
+    // which first has fontconfig substitute each name.
     static const QString face = [] {
+        const QStringList installed = QFontDatabase::families();
         for (const QString& family : substitutes()) {
-            if (QFontDatabase::hasFamily(family)) {
+            if (installed.contains(family, Qt::CaseInsensitive)) {
                 return family;
             }
         }
