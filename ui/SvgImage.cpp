@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QPainter>
-#include <QResource>
 #include <QSvgRenderer>
 #include <cmath>
 
@@ -46,22 +45,11 @@ void SvgImage::paintEvent(QPaintEvent*) {
         }
         return;
     }
-    // The build's rendering is unpacked for each paint rather than kept: the
-    // window repaints a picture seldom, and the compiled-in file is already
-    // the copy.
-    if (const QResource built(renderedPicturePath(path_, device.toSize())); built.isValid()) {
-        const QByteArray bytes = built.uncompressedData();
-        QImage image = renderedPicture(bytes, device.toSize());
-        image.setDevicePixelRatio(ratio);
-        painter.drawImage(0, 0, image);
-        return;
+    if (picture_.size() != device.toSize() || picture_.devicePixelRatio() != ratio) {
+        picture_ = pictureAt(path_, size(), ratio);
     }
-    if (rendered_.size() != device.toSize() || rendered_.devicePixelRatio() != ratio) {
-        rendered_ = renderer().isValid() ? QPixmap::fromImage(renderSvg(renderer(), size(), ratio))
-                                         : QPixmap();
-    }
-    if (!rendered_.isNull()) {
-        painter.drawPixmap(0, 0, rendered_);
+    if (!picture_.isNull()) {
+        painter.drawImage(0, 0, picture_);
     }
 }
 

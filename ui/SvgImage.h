@@ -3,13 +3,14 @@
 // picture that cannot be loaded draws nothing, leaving the box to its
 // container.
 //
-// The art stays vector: at the stored sizes and the usual scales (1 and 2)
-// the build has rendered it already from the same document, and a paint
-// decodes that; any other box of whole device pixels is rendered once per
-// size and pixel ratio and repainted from the kept pixmap; a box that ends
+// The art stays vector, and a box of whole device pixels is drawn once per
+// size and pixel ratio and repainted from the kept image: at the stored
+// sizes and the usual scales (1 and 2) the build has drawn it already from
+// the same document (at scale 1 the kept image is the program's own
+// read-only copy), any other size is drawn on first paint. A box that ends
 // inside a device pixel (a fractional scale) is drawn from the document at
-// each paint, since a pixmap could not cover it exactly.
-#include <QPixmap>
+// each paint, since an image could not cover it exactly.
+#include <QImage>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -30,14 +31,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // The document, parsed on first use: not at all while the build's
-    // renderings serve.
+    // The document, parsed on first use: not at all while whole-pixel
+    // images serve.
     QSvgRenderer& renderer() const;
-    QImage pictureAt(QSize deviceSize, qreal ratio);
 
     QString path_;
     mutable std::unique_ptr<QSvgRenderer> renderer_;
-    QPixmap rendered_;
+    QImage picture_;
 };
 
 } // namespace ui

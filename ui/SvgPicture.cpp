@@ -1,5 +1,6 @@
 #include "ui/SvgPicture.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPixmap>
@@ -25,15 +26,6 @@ QString renderedPicturePath(const QString& resourcePath, QSize deviceSize) {
         .arg(deviceSize.height());
 }
 
-QImage renderedPicture(const QByteArray& bytes, QSize deviceSize) {
-    const qsizetype rowBytes = qsizetype{4} * deviceSize.width();
-    if (deviceSize.isEmpty() || bytes.size() != rowBytes * deviceSize.height()) {
-        return {};
-    }
-    return QImage(reinterpret_cast<const uchar*>(bytes.constData()), deviceSize.width(),
-                  deviceSize.height(), rowBytes, QImage::Format_ARGB32_Premultiplied);
-}
-
 QByteArray renderedPictureBytes(const QImage& image) {
     const QImage pixels = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QByteArray bytes;
@@ -44,6 +36,47 @@ QByteArray renderedPictureBytes(const QImage& image) {
     return bytes;
 }
 
+QImage builtPicture(const QString& resourcePath, QSize deviceSize) {
+    const QResource stored(renderedPicturePath(resourcePath, deviceSize));
+    const qsizetype rowBytes = qsizetype{4} * deviceSize.width();
+    const qsizetype bytes = rowBytes * deviceSize.height();
+    if (!stored.isValid() || deviceSize.isEmpty()) {
+        return {};
+    }
+    constexpr auto kFormat = QImage::Format_ARGB32_Premultiplied;
+    if (stored.compressionAlgorithm() == QResource::NoCompression) {
+        // The resource compiler aligns nothing; every stored size is a
+        // multiple of four, so only a misplaced start could misalign rows.
+        if (stored.size() != bytes || reinterpret_cast<quintptr>(stored.data()) % 4 != 0) {
+            return {};
+        }
+        return QImage(stored.data(), deviceSize.width(), deviceSize.height(), rowBytes, kFormat);
+    }
+    auto* unpacked = new QByteArray(stored.uncompressedData());
+    if (unpacked->size() != bytes) {
+        delete unpacked;
+        return {};
+    }
+    return QImage(
+        reinterpret_cast<uchar*>(unpacked->data()), deviceSize.width(), deviceSize.height(),
+        rowBytes, kFormat, [](void* owner) { delete static_cast<QByteArray*>(owner); }, unpacked);
+}
+
+QImage pictureAt(const QString& resourcePath, QSize logicalSize, qreal ratio) {
+    QImage image = builtPicture(resourcePath, (QSizeF(logicalSize) * ratio).toSize());
+    if (image.isNull()) {
+        QSvgRenderer renderer;
+        // Checked first so a missing picture stays quiet instead of warning.
+        if (!QFile::exists(resourcePath) || !renderer.load(resourcePath)) {
+            return {};
+        }
+        renderer.setAspectRatioMode(Qt::IgnoreAspectRatio);
+        return renderSvg(renderer, logicalSize, ratio);
+    }
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
 QIcon windowIcon(const QString& resourcePath, qreal ratio) {
     // The sizes Qt's X11 platform draws an icon at for the window property
     // when the icon names none of its own. Loading the SVG icon engine and
@@ -52,13 +85,11 @@ QIcon windowIcon(const QString& resourcePath, qreal ratio) {
     // asks the engine, so there the engine draws as before.
     QIcon icon;
     for (const int size : {16, 32, 64, 128}) {
-        const QSize device(size, size);
-        const QResource built(renderedPicturePath(resourcePath, device));
-        if (ratio != 1.0 || !built.isValid()) {
+        const QImage built = builtPicture(resourcePath, QSize(size, size));
+        if (ratio != 1.0 || built.isNull()) {
             return QIcon(resourcePath);
         }
-        icon.addPixmap(
-            QPixmap::fromImage(renderedPicture(built.uncompressedData(), device).copy()));
+        icon.addPixmap(QPixmap::fromImage(built));
     }
     return icon;
 }

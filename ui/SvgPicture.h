@@ -20,13 +20,19 @@ QImage renderSvg(QSvgRenderer& renderer, QSize logicalSize, qreal ratio);
 // `deviceSize`: ":/artwork/keyboard.svg" at 1038 x 414 is
 // ":/artwork/rendered/keyboard@1038x414.argb". The file holds the image's
 // rows as they lie in memory (premultiplied 32-bit ARGB, native byte
-// order), so reading it back is a copy; the resource compiler compresses it.
+// order). Those of scale 1 are stored as they are and read in place from
+// the program's read-only memory; the others are compressed.
 QString renderedPicturePath(const QString& resourcePath, QSize deviceSize);
-
-// The rendering stored in `bytes`, `deviceSize` large, read in place: valid
-// while `bytes` lives unchanged. A null image when the size does not match.
-QImage renderedPicture(const QByteArray& bytes, QSize deviceSize);
 QByteArray renderedPictureBytes(const QImage& image);
+
+// The build's rendering of the picture at `resourcePath` at `deviceSize`,
+// or a null image where the build made none.
+QImage builtPicture(const QString& resourcePath, QSize deviceSize);
+
+// The picture at `resourcePath` over `logicalSize` at `ratio`: the build's
+// rendering where there is one, else drawn from the document. Null when
+// the document cannot be read.
+QImage pictureAt(const QString& resourcePath, QSize logicalSize, qreal ratio);
 
 // The window's icon from the SVG at `resourcePath`: at scale 1 from the
 // build's renderings of the sizes the window system is given, else from the

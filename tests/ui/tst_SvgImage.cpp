@@ -93,6 +93,18 @@ private Q_SLOTS:
         QCOMPARE(pictures, 2);
     }
 
+    // The close button's glyph is handed to the button as an image on
+    // transparency, from the build where it has one.
+    void closeGlyphIsTheDocumentOnTransparency() {
+        const QString path = QStringLiteral(":/artwork/close.svg");
+        const qreal ratio = qApp->devicePixelRatio();
+        QSvgRenderer renderer(path);
+        renderer.setAspectRatioMode(Qt::IgnoreAspectRatio);
+        const QImage glyph = ui::pictureAt(path, QSize(18, 18), ratio);
+        QCOMPARE(glyph.devicePixelRatio(), ratio);
+        QCOMPARE(glyph, ui::renderSvg(renderer, QSize(18, 18), ratio));
+    }
+
     // At scale 1 from the build's renderings, elsewhere from the SVG icon
     // engine: the window system is handed the same pixels either way.
     void windowIconIsTheEnginesAtTheSizesTheWindowSystemTakes() {
