@@ -153,6 +153,10 @@ def main():
             print(f"FIGURE|start-up beside TIPP10 skipped, no {tool}|0|-|")
             return 0
     args.logs.mkdir(parents=True, exist_ok=True)
+    # A program just linked is still dirty in the page cache, and smaps
+    # counts every page of it that a process maps as private dirty memory
+    # until it is written back; flush it first.
+    os.sync()
     home = args.logs / "home"
     home.mkdir(exist_ok=True)
     runtime = Path(tempfile.mkdtemp(prefix="startup-bench-"))
