@@ -168,8 +168,13 @@ bool mixDown(SNDFILE* file, int channels, std::vector<double>& mono) {
 }
 
 std::int16_t toSample(double value) {
+    // A float file may hold NaN, which is no sound at all (and would spread
+    // to its neighbours when resampled); it is heard as silence.
+    if (std::isnan(value)) {
+        return 0;
+    }
     // 32768 steps to full scale, as the integer formats were read; the
-    // nearest step, ties to even, within the 16-bit range.
+    // nearest step, ties to even, within the 16-bit range, infinities too.
     const double scaled = std::nearbyint(value * 32768.0);
     return static_cast<std::int16_t>(std::clamp(scaled, -32768.0, 32767.0));
 }

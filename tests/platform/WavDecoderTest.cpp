@@ -2,11 +2,14 @@
 
 #include "TestFiles.h"
 
+#include <bit>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sys/resource.h>
+#include <type_traits>
 
 namespace {
 
@@ -21,23 +24,15 @@ Bytes le(std::initializer_list<std::int64_t> values, int width) {
     return out;
 }
 
-Bytes floats(std::initializer_list<float> values) {
+// IEEE floats as a wave file stores them: little-endian, 4 or 8 bytes.
+template <class Float> Bytes ieee(std::initializer_list<Float> values) {
+    using Bits = std::conditional_t<sizeof(Float) == 4, std::uint32_t, std::uint64_t>;
     Bytes out;
-    for (const float value : values) {
-        std::uint32_t bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
-        putLe(out, bits, 4);
-    }
-    return out;
-}
-
-Bytes doubles(std::initializer_list<double> values) {
-    Bytes out;
-    for (const double value : values) {
-        std::uint64_t bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
-        putLe(out, static_cast<std::uint32_t>(bits), 4);
-        putLe(out, static_cast<std::uint32_t>(bits >> 32), 4);
+    for (const Float value : values) {
+        const auto bits = std::bit_cast<Bits>(value);
+        for (std::size_t i = 0; i < sizeof bits; ++i) {
+            out.push_back(static_cast<std::byte>((bits >> (8 * i)) & 0xFFu));
+        }
     }
     return out;
 }
@@ -76,11 +71,16 @@ TEST(DecodeForPlayback, EveryLayoutComesOutSampleExact) {
          {-32768, -7, 32767, 2}},
         {"32-bit float, beyond full scale clipped",
          {.formatTag = 3, .bits = 32},
-         floats({-1.0F, 0.5F, 1.0F, 2.0F, -3.0F, 100.0F / 32768.0F}),
+         ieee({-1.0F, 0.5F, 1.0F, 2.0F, -3.0F, 100.0F / 32768.0F}),
          {-32768, 16384, 32767, 32767, -32768, 100}},
+        {"32-bit float, not a number and infinities",
+         {.formatTag = 3, .bits = 32},
+         ieee({std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+               -std::numeric_limits<float>::infinity(), 0.25F}),
+         {0, 32767, -32768, 8192}},
         {"64-bit float",
          {.formatTag = 3, .bits = 64},
-         doubles({-0.25, 12345.0 / 32768.0}),
+         ieee({-0.25, 12345.0 / 32768.0}),
          {-8192, 12345}},
         {"16-bit stereo, the channels averaged",
          {.channels = 2},
