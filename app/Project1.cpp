@@ -2,8 +2,15 @@
 #include "ui/Unit1.h"
 
 #include <QApplication>
+#include <malloc.h>
 
 int main(int argc, char** argv) {
+    // One heap for every thread. Each thread that allocates would otherwise
+    // get a heap of its own, with pages of its own kept dirty for the life
+    // of the program (about 75 KB for Qt's, the sound's and the timer's
+    // threads), while none of them allocates often enough to contend for a
+    // shared one. Set before any thread starts.
+    mallopt(M_ARENA_MAX, 1);
     // The program reads no command line, and neither does Qt on its
     // behalf: -reverse, -qwindowtitle, -platform and the like would change
     // the fixed window. Qt gets the program name alone; the platform's own

@@ -15,7 +15,7 @@ namespace {
 // What we ask the server to hold ahead of the sink. Small, because a key's
 // sound should follow the key at once; the server may round it up.
 constexpr pa_usec_t kTargetLatencyUs = 10'000;
-constexpr std::size_t kFrameBytes = std::size_t{2} * kPlaybackChannels;
+constexpr std::size_t kFrameBytes = std::size_t{kPlaybackSampleBytes} * kPlaybackChannels;
 // Handed over at once when a sound starts (a second), the rest as the
 // server asks for it: a whole short sound is then in the server's hands
 // before it starts, so a busy machine cannot make it stutter.
@@ -23,7 +23,7 @@ constexpr std::size_t kWriteAheadBytes = std::size_t{kPlaybackRate} * kFrameByte
 
 constexpr pa_sample_spec kSpec{PA_SAMPLE_S16LE, kPlaybackRate,
                                static_cast<std::uint8_t>(kPlaybackChannels)};
-static_assert(kPlaybackFormat == 0x8010, "the stream is 16-bit signed little-endian");
+static_assert(kPlaybackSampleBytes == 2, "the stream is 16-bit signed little-endian");
 
 } // namespace
 

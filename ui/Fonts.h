@@ -12,7 +12,11 @@ QString layoutFaceName();
 // Registers the substitutes for the layout's face. Process-wide; call once
 // before the first window is built (calling again changes nothing).
 void installFontSubstitutions();
-// The layout's face with `charHeight` pixels of character height. The
+// The installed face that stands for the layout's face: its first installed
+// substitute, or the layout's face itself when none is installed (Qt then
+// finds the closest one). Resolved once per process.
+QString windowFace();
+// windowFace() with `charHeight` pixels of character height. The
 // substitutes have no internal leading, so the pixel size is the em.
 QFont layoutFont(int charHeight);
 

@@ -7,17 +7,15 @@
 #include "ui/RadioGroup.h"
 #include "ui/StoredForm.h"
 #include "ui/SvgImage.h"
+#include "ui/SvgPicture.h"
 #include "ui/TextControl.h"
 #include "ui/wordprocessor/RichEdit.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFrame>
 #include <QIcon>
-#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSvgRenderer>
 #include <stdexcept>
 #include <vector>
 
@@ -63,17 +61,9 @@ void setFontColour(QWidget& widget, drill::Colour colour) {
 // The close glyph, drawn at the screen's pixel density; Qt derives the
 // greyed twin for the disabled state from it.
 QIcon closeGlyph(const QString& resourcePath) {
-    QSvgRenderer renderer;
-    if (!QFile::exists(resourcePath) || !renderer.load(resourcePath)) {
-        return {};
-    }
-    const qreal ratio = qApp->devicePixelRatio();
-    QPixmap pixmap(QSize(kGlyphSize, kGlyphSize) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    renderer.render(&painter, QRectF(0, 0, kGlyphSize, kGlyphSize));
-    return QIcon(pixmap);
+    const QImage glyph =
+        pictureAt(resourcePath, QSize(kGlyphSize, kGlyphSize), qApp->devicePixelRatio());
+    return glyph.isNull() ? QIcon() : QIcon(QPixmap::fromImage(glyph));
 }
 
 QPushButton* makeButton(const StoredControl& row, QWidget* parent) {
@@ -100,7 +90,9 @@ TextControl* makeText(ControlKind kind, Sizing sizing, TextAlign align, const QS
     const bool staticText = kind == ControlKind::StaticText;
     auto* text = new TextControl(parent, sizing == Sizing::AutoSize, staticText ? 2 : 0);
     text->setAlignment(alignmentOf(align));
-    text->setCaption(caption);
+    // Measured once its font and place are set (applyCommon): a fit now
+    // would shape the text in the container's font, only to be thrown away.
+    text->setText(caption);
     return text;
 }
 

@@ -1,25 +1,56 @@
 #include "ui/SvgImage.h"
 
+#include "ui/SvgPicture.h"
+
 #include <QFile>
 #include <QPainter>
+#include <QSvgRenderer>
+#include <cmath>
 
 namespace ui {
 
-SvgImage::SvgImage(const QString& resourcePath, QWidget* parent) : QWidget(parent) {
+SvgImage::SvgImage(const QString& resourcePath, QWidget* parent)
+    : QWidget(parent), path_(resourcePath) {
     setFocusPolicy(Qt::NoFocus);
-    // Checked first so a missing picture stays quiet instead of warning.
-    if (QFile::exists(resourcePath)) {
-        renderer_.load(resourcePath);
+}
+
+SvgImage::~SvgImage() = default;
+
+QSvgRenderer& SvgImage::renderer() const {
+    if (!renderer_) {
+        renderer_ = std::make_unique<QSvgRenderer>();
+        // Checked first so a missing picture stays quiet instead of warning.
+        if (QFile::exists(path_)) {
+            renderer_->load(path_);
+        }
+        renderer_->setAspectRatioMode(Qt::IgnoreAspectRatio);
     }
-    renderer_.setAspectRatioMode(Qt::IgnoreAspectRatio);
+    return *renderer_;
+}
+
+bool SvgImage::hasPicture() const {
+    return renderer().isValid();
 }
 
 void SvgImage::paintEvent(QPaintEvent*) {
-    if (!renderer_.isValid()) {
+    QPainter painter(this);
+    // The device painted on, which for a grab or a print need not be the
+    // screen's.
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const QSizeF device = QSizeF(size()) * ratio;
+    if (device.width() != std::round(device.width()) ||
+        device.height() != std::round(device.height())) {
+        if (renderer().isValid()) {
+            renderer().render(&painter, QRectF(rect()));
+        }
         return;
     }
-    QPainter painter(this);
-    renderer_.render(&painter, QRectF(rect()));
+    if (picture_.size() != device.toSize() || picture_.devicePixelRatio() != ratio) {
+        picture_ = pictureAt(path_, size(), ratio);
+    }
+    if (!picture_.isNull()) {
+        painter.drawImage(0, 0, picture_);
+    }
 }
 
 } // namespace ui

@@ -8,6 +8,7 @@
 #include "ui/PlatformPorts.h"
 #include "ui/StoredEvents.h"
 #include "ui/StoredForm.h"
+#include "ui/SvgPicture.h"
 #include "ui/wordprocessor/RichEdit.h"
 #include "ui/wordprocessor/WordProcessorPane.h"
 
@@ -45,7 +46,7 @@ TForm1::TForm1(drill::SoundPort& sound, drill::RandomPort& random, platform::Tim
     setWindowTitle(ui::fromUtf8(ui::kStoredWindow.caption));
     setAccessibleName(windowTitle());
     if (QFile::exists(kIconPath)) {
-        setWindowIcon(QIcon(kIconPath));
+        setWindowIcon(ui::windowIcon(kIconPath, qApp->devicePixelRatio()));
     }
     setFont(ui::layoutFont(ui::kStoredWindow.fontHeight));
     // The window itself holds the focus at start (setFocus below), so keys

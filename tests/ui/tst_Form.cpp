@@ -6,6 +6,7 @@
 #include "drill/ControlNames.h"
 #include "drill/KeyCells.h"
 #include "ui/Colours.h"
+#include "ui/Fonts.h"
 #include "ui/RadioGroup.h"
 #include "ui/StoredForm.h"
 #include "ui/SvgImage.h"
@@ -51,6 +52,8 @@ private Q_SLOTS:
     void everyNameCodeUsesIsAStoredControl();
     void controlSettings_data();
     void controlSettings();
+    void windowFaceIsTheFaceTheLayoutsFaceResolvesTo();
+    void autoSizedCaptionsTakeTheirTextsSize();
     void stackingFollowsCreationOrderAboveSurfaces();
     void uncolouredControlsFollowTheWindowColour();
     void stateRightAfterStartUp();
@@ -163,11 +166,37 @@ void TestForm::controlSettings() {
         QVERIFY(widget->autoFillBackground());
     }
     QCOMPARE(widget->font().pixelSize(), fontPixels);
-    QCOMPARE(widget->font().family(), QString::fromUtf8("ＭＳ Ｐゴシック"));
+    QCOMPARE(widget->font().family(), ui::windowFace());
     QCOMPARE(int(widget->focusPolicy()), focusPolicy);
     if (alignment != 0) {
         QCOMPARE(int(qobject_cast<const QLabel*>(widget)->alignment() & Qt::AlignHorizontal_Mask),
                  alignment);
+    }
+}
+
+void TestForm::windowFaceIsTheFaceTheLayoutsFaceResolvesTo() {
+    // The controls ask for the installed face directly; it must be the one
+    // Qt and fontconfig pick for the layout's own face name.
+    QCOMPARE(QFontInfo(QFont(ui::layoutFaceName())).family(), ui::windowFace());
+    QCOMPARE(QFontInfo(ui::layoutFont(16)).family(), ui::windowFace());
+}
+
+void TestForm::autoSizedCaptionsTakeTheirTextsSize() {
+    if (ui::windowFace() != QStringLiteral("IPAPGothic")) {
+        QSKIP("the sizes below are those of IPAPGothic, the face the layout was made for");
+    }
+    // Text plus 2 pixels each way for a static text, the bare text for a
+    // label, in the face's metrics (16 pixels: 17 high; 12: 14; 19: 21).
+    const std::pair<const char*, QSize> sizes[] = {
+        {"statictext48", {65, 21}}, {"statictext49", {137, 21}}, {"Label20", {212, 17}},
+        {"Label1", {32, 17}},       {"Label8", {16, 17}},        {"Label2", {39, 14}},
+        {"StaticText58", {20, 21}}, {"Label12", {48, 17}},       {"Label7", {28, 17}},
+        {"StaticText60", {4, 4}},   {"Label17", {59, 21}},       {"StaticText63", {498, 21}},
+    };
+    FormFixture f;
+    QVERIFY(f.start());
+    for (const auto& [name, size] : sizes) {
+        QCOMPARE(f.control(name)->size(), size);
     }
 }
 
