@@ -102,8 +102,9 @@ def prepare_peer_home(home, env, log):
         for key in ("alt+n", "alt+l"):
             subprocess.run(["xdotool", "key", key], env=keys, check=True)
             time.sleep(0.5)
-        if window_named(env["DISPLAY"], "^TIPP10$", 60) is None:
-            return False
+        # Its main window follows; the settings below, written as the choice
+        # is made, are what tells that the first run is done.
+        window_named(env["DISPLAY"], "^TIPP10$", 60)
     finally:
         peer.send_signal(signal.SIGTERM)
         peer.wait(timeout=30)
