@@ -269,12 +269,12 @@ struct PulseOutput::Impl {
         return loop_ != nullptr && streamReady_ && !failed_;
     }
 
-    bool play(std::span<const std::uint8_t> samples, Clock::time_point deadline) {
+    PlayResult play(std::span<const std::uint8_t> samples, Clock::time_point deadline) {
         if (!isOpen()) {
-            return false;
+            return PlayResult::Failed;
         }
         if (samples.empty()) {
-            return true;
+            return PlayResult::Played;
         }
         {
             const std::lock_guard lock(mutex_);
@@ -291,17 +291,17 @@ struct PulseOutput::Impl {
         setCorked(false);
         pa_threaded_mainloop_unlock(loop_);
 
-        const bool ended = waitFor(&Impl::ended_, deadline);
-
-        pa_threaded_mainloop_lock(loop_);
-        playing_ = false;
-        pending_ = {};
-        padding_ = 0;
-        pa_threaded_mainloop_unlock(loop_);
-        if (!ended) {
-            close();
+        if (waitFor(&Impl::ended_, deadline)) {
+            pa_threaded_mainloop_lock(loop_);
+            playing_ = false;
+            pending_ = {};
+            padding_ = 0;
+            pa_threaded_mainloop_unlock(loop_);
+            return PlayResult::Played;
         }
-        return ended;
+        const bool late = timedOut(&Impl::ended_);
+        close();
+        return late ? PlayResult::TimedOut : PlayResult::Failed;
     }
 
     void close() {
@@ -352,7 +352,8 @@ bool PulseOutput::isOpen() const {
     return impl_->isOpen();
 }
 
-bool PulseOutput::play(std::span<const std::uint8_t> samples, Clock::time_point deadline) {
+PulseOutput::PlayResult PulseOutput::play(std::span<const std::uint8_t> samples,
+                                          Clock::time_point deadline) {
     return impl_->play(samples, deadline);
 }
 
