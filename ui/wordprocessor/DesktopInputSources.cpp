@@ -4,8 +4,8 @@
 
 namespace wordprocessor {
 
-QStringList desktopIBusEngines() {
-    QStringList engines;
+std::vector<std::string> desktopIBusEngines() {
+    std::vector<std::string> engines;
     GSettingsSchemaSource* source = g_settings_schema_source_get_default();
     if (source == nullptr) {
         return engines;
@@ -27,7 +27,7 @@ QStringList desktopIBusEngines() {
             g_variant_iter_init(&iter, sources);
             while (g_variant_iter_next(&iter, "(&s&s)", &type, &id)) {
                 if (g_strcmp0(type, "ibus") == 0) {
-                    engines << QString::fromUtf8(id);
+                    engines.emplace_back(id);
                 }
             }
         }
