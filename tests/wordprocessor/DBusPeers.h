@@ -6,20 +6,25 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QList>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
 #include <cstddef>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace tonpara_test {
 
@@ -63,41 +68,100 @@ private:
     QString name_;
 };
 
+// Starts `argv` with the environment changed by `overrides` (NAME=value, or
+// NAME alone to remove it),
+// its standard output into `stdoutFd` (or /dev/null); -1 if it cannot.
+// posix_spawn rather than QProcess: under ThreadSanitizer, a thread started
+// after QProcess has started a program kills the test.
+inline pid_t spawn(const QStringList& argv, const QStringList& overrides, int stdoutFd = -1) {
+    // An override without a value removes the variable.
+    const auto nameOf = [](const QByteArray& entry) { return entry.left(entry.indexOf('=')); };
+    std::vector<QByteArray> env;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const QByteArray text(*entry);
+        if (std::none_of(overrides.begin(), overrides.end(), [&](const QString& o) {
+                return nameOf(o.toLocal8Bit()) == nameOf(text);
+            })) {
+            env.push_back(text);
+        }
+    }
+    for (const QString& entry : overrides) {
+        if (entry.contains(QLatin1Char('='))) {
+            env.push_back(entry.toLocal8Bit());
+        }
+    }
+    std::vector<QByteArray> args;
+    for (const QString& arg : argv) {
+        args.push_back(arg.toLocal8Bit());
+    }
+    std::vector<char*> envp;
+    std::vector<char*> argp;
+    for (auto& entry : env) {
+        envp.push_back(entry.data());
+    }
+    for (auto& arg : args) {
+        argp.push_back(arg.data());
+    }
+    envp.push_back(nullptr);
+    argp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (stdoutFd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    }
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argp[0], &actions, nullptr, argp.data(), envp.data()) != 0) {
+        pid = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// Waits up to `timeoutMs` for `pid` to end, then kills it; its exit status.
+inline int reap(pid_t pid, int timeoutMs) {
+    int status = 0;
+    for (int waited = 0; waited < timeoutMs; waited += 10) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            return status;
+        }
+        QThread::msleep(10);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return status;
+}
+
 // ibus-daemon on a bus of its own in a private home, with IBus's in-memory
-// configuration, no panel and no X input; stopped and reaped with the
-// object. Its engines are started by Debian's own Python.
+// configuration and no panel; stopped and reaped with the object, its
+// configuration service and engines too. Its engines are started by
+// Debian's own Python.
 class IBusDaemon {
 public:
     IBusDaemon() {
-        // Whatever the daemon starts detached is handed to this process
-        // rather than to process 1, which in a container may reap nobody.
+        // What the daemon starts detached is handed to this process rather
+        // than to process 1, which in a container may reap nobody.
         ::prctl(PR_SET_CHILD_SUBREAPER, 1);
         before_ = childrenOfThisProcess();
         const QString home = dir_.filePath(QStringLiteral("home"));
         QDir().mkpath(home);
         address_ = QStringLiteral("unix:path=") + dir_.filePath(QStringLiteral("ibus"));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
-        env.insert(QStringLiteral("PATH"),
-                   QStringLiteral("/usr/bin:/bin:") + env.value(QStringLiteral("PATH")));
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        daemon_.setProcessEnvironment(env);
-        daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        daemon_.setStandardOutputFile(QProcess::nullDevice());
-        daemon_.start(QStringLiteral("ibus-daemon"),
-                      {QStringLiteral("--panel=disable"),
-                       QStringLiteral("--emoji-extension=disable"),
-                       QStringLiteral("--config=/usr/libexec/ibus-memconf"),
-                       QStringLiteral("--address=") + address_});
-        daemon_.waitForStarted(10'000);
+        pid_ = spawn({QStringLiteral("ibus-daemon"), QStringLiteral("--panel=disable"),
+                      QStringLiteral("--emoji-extension=disable"),
+                      QStringLiteral("--config=/usr/libexec/ibus-memconf"),
+                      QStringLiteral("--address=") + address_},
+                     {QStringLiteral("HOME=") + home,
+                      QStringLiteral("XDG_CONFIG_HOME=") + home + QStringLiteral("/.config"),
+                      QStringLiteral("XDG_CACHE_HOME=") + home + QStringLiteral("/.cache"),
+                      QStringLiteral("PATH=/usr/bin:/bin:") + qEnvironmentVariable("PATH"),
+                      QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY")});
         QElapsedTimer waited;
         waited.start();
         // Ready once its configuration service, a process of its own, is on
         // its bus.
-        while (daemon_.state() == QProcess::Running && waited.elapsed() < 20'000) {
+        while (pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0 && waited.elapsed() < 20'000) {
             const auto owned =
                 gdbus({QStringLiteral("-d"), QStringLiteral("org.freedesktop.DBus"),
                        QStringLiteral("-o"), QStringLiteral("/org/freedesktop/DBus"),
@@ -111,18 +175,17 @@ public:
         }
     }
     ~IBusDaemon() {
-        thaw();
-        daemon_.terminate();
-        if (!daemon_.waitForFinished(5000)) {
-            daemon_.kill();
-            daemon_.waitForFinished(5000);
+        if (pid_ > 0) {
+            thaw();
+            ::kill(pid_, SIGTERM);
+            reap(pid_, 5000);
         }
         // Its configuration service and engines, started detached or
         // orphaned by its end, are now this process's, the subreaper's.
         for (const pid_t orphan : childrenOfThisProcess()) {
             if (!before_.contains(orphan)) {
                 ::kill(orphan, SIGTERM);
-                reap(orphan);
+                reap(orphan, 5000);
             }
         }
     }
@@ -131,20 +194,35 @@ public:
 
     bool ready() const { return ready_; }
     QString address() const { return address_; }
-    void freeze() { ::kill(static_cast<pid_t>(daemon_.processId()), SIGSTOP); }
-    void thaw() { ::kill(static_cast<pid_t>(daemon_.processId()), SIGCONT); }
+    void freeze() { ::kill(pid_, SIGSTOP); }
+    void thaw() { ::kill(pid_, SIGCONT); }
 
     // A call on the daemon's bus through gdbus; its output, or nothing.
     std::optional<QString> gdbus(const QStringList& arguments) {
-        QProcess call;
-        call.start(QStringLiteral("gdbus"),
-                   QStringList{QStringLiteral("call"), QStringLiteral("--address"), address_,
-                               QStringLiteral("--timeout"), QStringLiteral("10")} +
-                       arguments);
-        if (!call.waitForFinished(15'000) || call.exitCode() != 0) {
+        int out[2];
+        if (::pipe2(out, O_CLOEXEC) != 0) {
             return std::nullopt;
         }
-        return QString::fromUtf8(call.readAllStandardOutput());
+        const pid_t call = spawn(QStringList{QStringLiteral("gdbus"), QStringLiteral("call"),
+                                             QStringLiteral("--address"), address_,
+                                             QStringLiteral("--timeout"), QStringLiteral("10")} +
+                                     arguments,
+                                 {}, out[1]);
+        ::close(out[1]);
+        QByteArray text;
+        char buffer[4096];
+        for (ssize_t got = 0; call > 0 && (got = ::read(out[0], buffer, sizeof buffer)) > 0;) {
+            text.append(buffer, got);
+        }
+        ::close(out[0]);
+        if (call <= 0) {
+            return std::nullopt;
+        }
+        const int status = reap(call, 15'000);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            return std::nullopt;
+        }
+        return QString::fromUtf8(text);
     }
 
     bool setConfiguredEngines(const QStringList& names) {
@@ -177,20 +255,9 @@ private:
         return children;
     }
 
-    static void reap(pid_t pid) {
-        for (int i = 0; i < 250; ++i) {
-            if (::waitpid(pid, nullptr, WNOHANG) != 0) {
-                return;
-            }
-            QThread::msleep(20);
-        }
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-    }
-
     QList<pid_t> before_;
     QTemporaryDir dir_;
-    QProcess daemon_;
+    pid_t pid_ = -1;
     QString address_;
     bool ready_ = false;
 };
