@@ -2,6 +2,8 @@
 // Peers for the IBus tests, all real: a unix socket that takes connections
 // and never says a word, and a private ibus-daemon (with the Anthy engine
 // installed) that can be frozen with SIGSTOP and thawed again.
+#include "SoundServers.h" // ChildProcess, runCommand, waitUntil
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,21 +12,16 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
-#include <algorithm>
 #include <csignal>
 #include <cstddef>
 #include <cstring>
-#include <fcntl.h>
 #include <optional>
-#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace tonpara_test {
 
@@ -68,76 +65,13 @@ private:
     QString name_;
 };
 
-// Starts `argv` with the environment changed by `overrides` (NAME=value, or
-// NAME alone to remove it),
-// its standard output into `stdoutFd` (or /dev/null); -1 if it cannot.
-// posix_spawn rather than QProcess: under ThreadSanitizer, a thread started
-// after QProcess has started a program kills the test.
-inline pid_t spawn(const QStringList& argv, const QStringList& overrides, int stdoutFd = -1) {
-    // An override without a value removes the variable.
-    const auto nameOf = [](const QByteArray& entry) { return entry.left(entry.indexOf('=')); };
-    std::vector<QByteArray> env;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const QByteArray text(*entry);
-        if (std::none_of(overrides.begin(), overrides.end(), [&](const QString& o) {
-                return nameOf(o.toLocal8Bit()) == nameOf(text);
-            })) {
-            env.push_back(text);
-        }
-    }
-    for (const QString& entry : overrides) {
-        if (entry.contains(QLatin1Char('='))) {
-            env.push_back(entry.toLocal8Bit());
-        }
-    }
-    std::vector<QByteArray> args;
-    for (const QString& arg : argv) {
-        args.push_back(arg.toLocal8Bit());
-    }
-    std::vector<char*> envp;
-    std::vector<char*> argp;
-    for (auto& entry : env) {
-        envp.push_back(entry.data());
-    }
-    for (auto& arg : args) {
-        argp.push_back(arg.data());
-    }
-    envp.push_back(nullptr);
-    argp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (stdoutFd >= 0) {
-        posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    }
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argp[0], &actions, nullptr, argp.data(), envp.data()) != 0) {
-        pid = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-// Waits up to `timeoutMs` for `pid` to end, then kills it; its exit status.
-inline int reap(pid_t pid, int timeoutMs) {
-    int status = 0;
-    for (int waited = 0; waited < timeoutMs; waited += 10) {
-        if (::waitpid(pid, &status, WNOHANG) == pid) {
-            return status;
-        }
-        QThread::msleep(10);
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
-    return status;
-}
-
 // ibus-daemon on a bus of its own in a private home, with IBus's in-memory
 // configuration and no panel; stopped and reaped with the object, its
 // configuration service and engines too. Its engines are started by
-// Debian's own Python.
+// Debian's own Python. Started with posix_spawn (ChildProcess) rather than
+// QProcess: under ThreadSanitizer, a thread started after QProcess has
+// started a program kills the test, and the tests start conversation
+// threads.
 class IBusDaemon {
 public:
     IBusDaemon() {
@@ -145,47 +79,45 @@ public:
         // than to process 1, which in a container may reap nobody.
         ::prctl(PR_SET_CHILD_SUBREAPER, 1);
         before_ = childrenOfThisProcess();
-        const QString home = dir_.filePath(QStringLiteral("home"));
-        QDir().mkpath(home);
-        address_ = QStringLiteral("unix:path=") + dir_.filePath(QStringLiteral("ibus"));
-        pid_ = spawn({QStringLiteral("ibus-daemon"), QStringLiteral("--panel=disable"),
-                      QStringLiteral("--emoji-extension=disable"),
-                      QStringLiteral("--config=/usr/libexec/ibus-memconf"),
-                      QStringLiteral("--address=") + address_},
-                     {QStringLiteral("HOME=") + home,
-                      QStringLiteral("XDG_CONFIG_HOME=") + home + QStringLiteral("/.config"),
-                      QStringLiteral("XDG_CACHE_HOME=") + home + QStringLiteral("/.cache"),
-                      QStringLiteral("PATH=/usr/bin:/bin:") + qEnvironmentVariable("PATH"),
-                      QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY")});
-        QElapsedTimer waited;
-        waited.start();
+        const std::string home = dir_.filePath(QStringLiteral("home")).toStdString();
+        std::filesystem::create_directories(home);
+        address_ = "unix:path=" + dir_.filePath(QStringLiteral("ibus")).toStdString();
+        const char* path = std::getenv("PATH");
+        daemon_.emplace(
+            std::vector<std::string>{"ibus-daemon", "--panel=disable", "--emoji-extension=disable",
+                                     "--config=/usr/libexec/ibus-memconf", "--address=" + address_},
+            EnvOverrides{{"HOME", home},
+                         {"XDG_CONFIG_HOME", home + "/.config"},
+                         {"XDG_CACHE_HOME", home + "/.cache"},
+                         {"PATH", std::string("/usr/bin:/bin:") + (path ? path : "")},
+                         {"DISPLAY", ""},
+                         {"WAYLAND_DISPLAY", ""}},
+            dir_.filePath(QStringLiteral("ibus-daemon.log")).toStdString());
         // Ready once its configuration service, a process of its own, is on
         // its bus.
-        while (pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0 && waited.elapsed() < 20'000) {
-            const auto owned =
-                gdbus({QStringLiteral("-d"), QStringLiteral("org.freedesktop.DBus"),
-                       QStringLiteral("-o"), QStringLiteral("/org/freedesktop/DBus"),
-                       QStringLiteral("-m"), QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
-                       QStringLiteral("org.freedesktop.IBus.Config")});
-            if (owned && owned->contains(QLatin1String("true"))) {
-                ready_ = true;
-                break;
-            }
-            QThread::msleep(50);
-        }
+        ready_ = waitUntil(
+                     [this] {
+                         const auto owned = gdbus(
+                             {"-d", "org.freedesktop.DBus", "-o", "/org/freedesktop/DBus", "-m",
+                              "org.freedesktop.DBus.NameHasOwner", "org.freedesktop.IBus.Config"});
+                         return !daemon_->running() ||
+                                (owned && owned->find("true") != std::string::npos);
+                     },
+                     std::chrono::seconds(20), std::chrono::milliseconds(50)) &&
+                 daemon_->running();
     }
     ~IBusDaemon() {
-        if (pid_ > 0) {
-            thaw();
-            ::kill(pid_, SIGTERM);
-            reap(pid_, 5000);
-        }
+        daemon_.reset();
         // Its configuration service and engines, started detached or
         // orphaned by its end, are now this process's, the subreaper's.
         for (const pid_t orphan : childrenOfThisProcess()) {
             if (!before_.contains(orphan)) {
                 ::kill(orphan, SIGTERM);
-                reap(orphan, 5000);
+                if (!waitUntil([orphan] { return ::waitpid(orphan, nullptr, WNOHANG) != 0; },
+                               std::chrono::seconds(5))) {
+                    ::kill(orphan, SIGKILL);
+                    ::waitpid(orphan, nullptr, 0);
+                }
             }
         }
     }
@@ -193,52 +125,47 @@ public:
     IBusDaemon& operator=(const IBusDaemon&) = delete;
 
     bool ready() const { return ready_; }
-    QString address() const { return address_; }
-    void freeze() { ::kill(pid_, SIGSTOP); }
-    void thaw() { ::kill(pid_, SIGCONT); }
+    QString address() const { return QString::fromStdString(address_); }
+    void freeze() { daemon_->signal(SIGSTOP); }
+    void thaw() { daemon_->signal(SIGCONT); }
 
     // A call on the daemon's bus through gdbus; its output, or nothing.
-    std::optional<QString> gdbus(const QStringList& arguments) {
-        int out[2];
-        if (::pipe2(out, O_CLOEXEC) != 0) {
-            return std::nullopt;
+    std::optional<std::string> gdbus(const std::vector<std::string>& arguments) const {
+        std::string command = "gdbus call --timeout 10 --address " + quoted(address_);
+        for (const std::string& argument : arguments) {
+            command += ' ' + quoted(argument);
         }
-        const pid_t call = spawn(QStringList{QStringLiteral("gdbus"), QStringLiteral("call"),
-                                             QStringLiteral("--address"), address_,
-                                             QStringLiteral("--timeout"), QStringLiteral("10")} +
-                                     arguments,
-                                 {}, out[1]);
-        ::close(out[1]);
-        QByteArray text;
-        char buffer[4096];
-        for (ssize_t got = 0; call > 0 && (got = ::read(out[0], buffer, sizeof buffer)) > 0;) {
-            text.append(buffer, got);
-        }
-        ::close(out[0]);
-        if (call <= 0) {
-            return std::nullopt;
-        }
-        const int status = reap(call, 15'000);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            return std::nullopt;
-        }
-        return QString::fromUtf8(text);
+        return runCommand(command, {});
     }
 
-    bool setConfiguredEngines(const QStringList& names) {
-        QStringList quoted;
+    bool setConfiguredEngines(const QStringList& names) const {
+        QStringList listed;
         for (const QString& name : names) {
-            quoted << QLatin1Char('\'') + name + QLatin1Char('\'');
+            listed << QLatin1Char('\'') + name + QLatin1Char('\'');
         }
-        return gdbus({QStringLiteral("-d"), QStringLiteral("org.freedesktop.IBus.Config"),
-                      QStringLiteral("-o"), QStringLiteral("/org/freedesktop/IBus/Config"),
-                      QStringLiteral("-m"), QStringLiteral("org.freedesktop.IBus.Config.SetValue"),
-                      QStringLiteral("general"), QStringLiteral("preload-engines"),
-                      QStringLiteral("<[%1]>").arg(quoted.join(QStringLiteral(", ")))})
+        return gdbus(
+                   {"-d", "org.freedesktop.IBus.Config", "-o", "/org/freedesktop/IBus/Config", "-m",
+                    "org.freedesktop.IBus.Config.SetValue", "general", "preload-engines",
+                    QStringLiteral("<[%1]>").arg(listed.join(QStringLiteral(", "))).toStdString()})
+            .has_value();
+    }
+
+    bool setGlobalEngine(const std::string& name) const {
+        return gdbus({"-d", "org.freedesktop.IBus", "-o", "/org/freedesktop/IBus", "-m",
+                      "org.freedesktop.IBus.SetGlobalEngine", name})
             .has_value();
     }
 
 private:
+    // One word for the shell, whatever it holds.
+    static std::string quoted(const std::string& word) {
+        std::string out = "'";
+        for (const char c : word) {
+            out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        }
+        return out + "'";
+    }
+
     static QList<pid_t> childrenOfThisProcess() {
         QList<pid_t> children;
         const QDir tasks(QStringLiteral("/proc/self/task"));
@@ -257,8 +184,8 @@ private:
 
     QList<pid_t> before_;
     QTemporaryDir dir_;
-    pid_t pid_ = -1;
-    QString address_;
+    std::optional<ChildProcess> daemon_;
+    std::string address_;
     bool ready_ = false;
 };
 

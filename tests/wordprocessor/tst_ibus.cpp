@@ -58,7 +58,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         SilentSocket silentPath(dir.filePath(QStringLiteral("silent")), false);
         SilentSocket silentAbstract(dir.path() + QStringLiteral("/abstract"), true);
-        QVERIFY(silentPath.listening() && silentAbstract.listening());
+        // Found only through its address's escapes undone.
+        SilentSocket silentEscaped(dir.filePath(QStringLiteral("silent, escaped")), false);
+        QVERIFY(silentPath.listening() && silentAbstract.listening() && silentEscaped.listening());
         IBusDaemon frozen;
         QVERIFY(frozen.ready());
         frozen.freeze();
@@ -70,6 +72,10 @@ private Q_SLOTS:
             {"a socket that never answers", silentPath.address(), true},
             {"an abstract socket that never answers", silentAbstract.address(), true},
             {"ibus-daemon stopped", frozen.address(), true},
+            {"an escaped path",
+             QStringLiteral("unix:path=") + dir.path() +
+                 QStringLiteral("/silent%2c%20escaped,guid=0123"),
+             true},
             {"the silent one after a missing one",
              QStringLiteral("unix:path=%1;%2")
                  .arg(dir.filePath(QStringLiteral("none")), silentPath.address()),
@@ -134,12 +140,7 @@ private Q_SLOTS:
         };
         for (const auto& row : rows) {
             QVERIFY2(daemon.setConfiguredEngines(row.configured), row.name);
-            QVERIFY2(daemon.gdbus({QStringLiteral("-d"), QStringLiteral("org.freedesktop.IBus"),
-                                   QStringLiteral("-o"), QStringLiteral("/org/freedesktop/IBus"),
-                                   QStringLiteral("-m"),
-                                   QStringLiteral("org.freedesktop.IBus.SetGlobalEngine"),
-                                   QStringLiteral("xkb:us::eng")}),
-                     row.name);
+            QVERIFY2(daemon.setGlobalEngine("xkb:us::eng"), row.name);
             const auto ibus =
                 IBusClient::connect(daemon.address().toStdString(), IBusClient::Clock::now() + 20s);
             QVERIFY2(ibus != nullptr, row.name);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstddef>
 #include <cstring>
 #include <optional>
@@ -33,24 +34,13 @@ std::optional<std::string> unescape(std::string_view value) {
         if (i + 2 >= value.size()) {
             return std::nullopt;
         }
-        const auto hex = [](char c) -> int {
-            if (c >= '0' && c <= '9') {
-                return c - '0';
-            }
-            if (c >= 'a' && c <= 'f') {
-                return c - 'a' + 10;
-            }
-            if (c >= 'A' && c <= 'F') {
-                return c - 'A' + 10;
-            }
-            return -1;
-        };
-        const int high = hex(value[i + 1]);
-        const int low = hex(value[i + 2]);
-        if (high < 0 || low < 0) {
+        unsigned byte = 0;
+        const char* digits = value.data() + i + 1;
+        const auto [stop, error] = std::from_chars(digits, digits + 2, byte, 16);
+        if (error != std::errc() || stop != digits + 2) {
             return std::nullopt;
         }
-        out += static_cast<char>(high * 16 + low);
+        out += static_cast<char>(byte);
         i += 2;
     }
     return out;
