@@ -28,7 +28,7 @@ public:
 
     enum class PlayResult {
         Played,
-        Failed,   // no stream, or the server dropped it
+        Failed,   // no stream, the server dropped it, or it never told the end
         TimedOut, // the server stopped answering before the sound's end
     };
 
