@@ -1,4 +1,5 @@
 #include "ui/Application.h"
+#include "ui/ProcessEnd.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
@@ -21,8 +22,13 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     QApplication app(qtArgc, qtArgv);
     ui::prepareApplication(app);
-    TForm1 form;
-    form.show();
-    QApplication::exec();
-    return 0;
+    int exitCode = 0;
+    {
+        TForm1 form;
+        form.show();
+        exitCode = QApplication::exec();
+    } // the window closes cleanly: clocks stopped, sound stream dropped
+    // Closing always closes: Qt's own teardown, which may wait on desktop
+    // services, is not run.
+    ui::endProcess(exitCode);
 }

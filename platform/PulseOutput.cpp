@@ -20,6 +20,9 @@ constexpr std::size_t kFrameBytes = std::size_t{kPlaybackSampleBytes} * kPlaybac
 // server asks for it: a whole short sound is then in the server's hands
 // before it starts, so a busy machine cannot make it stutter.
 constexpr std::size_t kWriteAheadBytes = std::size_t{kPlaybackRate} * kFrameBytes;
+// How long a server whose sound's end did not come is given to answer a
+// request: a working server answers within a few milliseconds.
+constexpr auto kAnswerTimeout = std::chrono::milliseconds(50);
 
 constexpr pa_sample_spec kSpec{PA_SAMPLE_S16LE, kPlaybackRate,
                                static_cast<std::uint8_t>(kPlaybackChannels)};
@@ -55,6 +58,7 @@ struct PulseOutput::Impl {
     bool streamReady_ = false;
     bool failed_ = false;
     bool ended_ = false;
+    bool answered_ = false;
 
     ~Impl() { close(); }
 
@@ -94,6 +98,10 @@ struct PulseOutput::Impl {
         default:
             break;
         }
+    }
+
+    static void onAnswer(pa_stream*, int, void* user) {
+        static_cast<Impl*>(user)->report(&Impl::answered_);
     }
 
     static void onWritable(pa_stream*, std::size_t bytes, void* user) {
@@ -269,12 +277,12 @@ struct PulseOutput::Impl {
         return loop_ != nullptr && streamReady_ && !failed_;
     }
 
-    bool play(std::span<const std::uint8_t> samples, Clock::time_point deadline) {
+    PlayResult play(std::span<const std::uint8_t> samples, Clock::time_point deadline) {
         if (!isOpen()) {
-            return false;
+            return PlayResult::Failed;
         }
         if (samples.empty()) {
-            return true;
+            return PlayResult::Played;
         }
         {
             const std::lock_guard lock(mutex_);
@@ -291,17 +299,42 @@ struct PulseOutput::Impl {
         setCorked(false);
         pa_threaded_mainloop_unlock(loop_);
 
-        const bool ended = waitFor(&Impl::ended_, deadline);
-
-        pa_threaded_mainloop_lock(loop_);
-        playing_ = false;
-        pending_ = {};
-        padding_ = 0;
-        pa_threaded_mainloop_unlock(loop_);
-        if (!ended) {
-            close();
+        if (waitFor(&Impl::ended_, deadline)) {
+            pa_threaded_mainloop_lock(loop_);
+            playing_ = false;
+            pending_ = {};
+            padding_ = 0;
+            pa_threaded_mainloop_unlock(loop_);
+            return PlayResult::Played;
         }
-        return ended;
+        const bool late = timedOut(&Impl::ended_) && !answers(Clock::now() + kAnswerTimeout);
+        close();
+        return late ? PlayResult::TimedOut : PlayResult::Failed;
+    }
+
+    // Whether the server answers a request before the deadline. The end of
+    // a sound may fail to come from a server that works (PulseAudio reports
+    // no underflow for a stream on a sink resumed from suspension); only
+    // one that does not answer either has stalled.
+    bool answers(Clock::time_point deadline) {
+        {
+            const std::lock_guard lock(mutex_);
+            answered_ = false;
+        }
+        pa_threaded_mainloop_lock(loop_);
+        pa_operation* request = pa_stream_update_timing_info(stream_, &Impl::onAnswer, this);
+        pa_threaded_mainloop_unlock(loop_);
+        if (request == nullptr) {
+            return false;
+        }
+        const bool answered = waitFor(&Impl::answered_, deadline);
+        pa_threaded_mainloop_lock(loop_);
+        if (pa_operation_get_state(request) == PA_OPERATION_RUNNING) {
+            pa_operation_cancel(request);
+        }
+        pa_operation_unref(request);
+        pa_threaded_mainloop_unlock(loop_);
+        return answered;
     }
 
     void close() {
@@ -336,7 +369,7 @@ struct PulseOutput::Impl {
         pa_threaded_mainloop_free(loop_);
         loop_ = nullptr;
         const std::lock_guard lock(mutex_);
-        contextReady_ = streamReady_ = failed_ = ended_ = false;
+        contextReady_ = streamReady_ = failed_ = ended_ = answered_ = false;
     }
 };
 
@@ -352,7 +385,8 @@ bool PulseOutput::isOpen() const {
     return impl_->isOpen();
 }
 
-bool PulseOutput::play(std::span<const std::uint8_t> samples, Clock::time_point deadline) {
+PulseOutput::PlayResult PulseOutput::play(std::span<const std::uint8_t> samples,
+                                          Clock::time_point deadline) {
     return impl_->play(samples, deadline);
 }
 

@@ -26,6 +26,12 @@ public:
         TimedOut, // a server took the connection but did not answer in time
     };
 
+    enum class PlayResult {
+        Played,
+        Failed,   // no stream, the server dropped it, or it never told the end
+        TimedOut, // the server stopped answering before the sound's end
+    };
+
     PulseOutput();
     ~PulseOutput();
     PulseOutput(const PulseOutput&) = delete;
@@ -37,9 +43,9 @@ public:
     // True while the stream is open and the server has not dropped it.
     bool isOpen() const;
     // Hands the 16-bit samples to the server and returns once it has played
-    // them to their end. On failure or at the deadline the output is closed
-    // and false returned; the caller may open it again later.
-    bool play(std::span<const std::uint8_t> samples, Clock::time_point deadline);
+    // them to their end. On failure or at the deadline the output is closed;
+    // the caller may open it again later.
+    PlayResult play(std::span<const std::uint8_t> samples, Clock::time_point deadline);
     // Drops the stream, the connection and the library's thread, so that
     // nothing of ours runs and the server may suspend its sink. Never waits
     // for the server.

@@ -35,6 +35,12 @@ constexpr auto kOpenTimeout = std::chrono::milliseconds(500);
 constexpr auto kStallGrace = std::chrono::milliseconds(500);
 // How long a server that stalled on opening is left alone.
 constexpr auto kStalledServerRest = std::chrono::seconds(5);
+// How long no sound waits on a server that stopped answering in the middle
+// of one. Keys typed during that stall are handled in a burst right after
+// it, and each would otherwise wait out an open on the same frozen server,
+// so that a click on the close button behind them would wait for them all.
+// Short, so that a server that only hiccuped is heard again at once.
+constexpr auto kAfterStallRest = std::chrono::milliseconds(300);
 
 // What identifies one version of a file without reading it.
 struct FileStamp {
@@ -206,7 +212,10 @@ struct WavPlayer::Impl {
             // A stream that stops playing must not hold the drill up for
             // long: past its length and a grace, the sound counts as played
             // and the output is dropped, to be opened anew next time.
-            output_.play(sound->samples, Clock::now() + length + kStallGrace);
+            if (output_.play(sound->samples, Clock::now() + length + kStallGrace) ==
+                PulseOutput::PlayResult::TimedOut) {
+                retryAfter_ = Clock::now() + kAfterStallRest;
+            }
         }
     }
 

@@ -32,7 +32,8 @@ public:
     // and modification time stay the same; failures are not kept, so a file
     // that appears or is mended later is found. Calls from several threads
     // play one after the other. Every wait on the server is bounded: a
-    // stalled server costs a sound at most its length and half a second.
+    // stalled server costs a sound at most its length and half a second,
+    // and the sounds asked for in the moment after such a stall nothing.
     void playSync(std::string_view fileName) noexcept;
 
 private:

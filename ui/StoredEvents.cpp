@@ -15,6 +15,7 @@ namespace ui {
 namespace {
 
 using DrillHandler = void (drill::Drill::*)();
+using wordprocessor::WordProcessorPane;
 using PaneHandler = void (WordProcessorPane::*)();
 namespace names = drill::names;
 
@@ -62,7 +63,7 @@ template <class Run> void onClick(QWidget& widget, QObject& context, Run run) {
 } // namespace
 
 void bindStoredEvents(const ControlMap& controls, QObject& context, drill::Drill& drill,
-                      WordProcessorPane& pane, HandlerRunner run) {
+                      wordprocessor::WordProcessorPane& pane, HandlerRunner run) {
     for (const DrillBinding& binding : kDrillBindings) {
         onClick(namedControl(controls, binding.control), context,
                 [run, &drill, handler = binding.handler] {

@@ -5,10 +5,13 @@
 #include <functional>
 
 class QObject;
-class WordProcessorPane;
 
 namespace drill {
 class Drill;
+}
+
+namespace wordprocessor {
+class WordProcessorPane;
 }
 
 namespace ui {
@@ -19,6 +22,6 @@ using HandlerRunner = std::function<void(std::function<void()> handler)>;
 // Connects each bound control's click (a selector: its change of selection)
 // to its handler, run through `run`. `context` ends the connections.
 void bindStoredEvents(const ControlMap& controls, QObject& context, drill::Drill& drill,
-                      WordProcessorPane& pane, HandlerRunner run);
+                      wordprocessor::WordProcessorPane& pane, HandlerRunner run);
 
 } // namespace ui

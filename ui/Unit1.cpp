@@ -32,7 +32,8 @@ const QString kIconPath = QStringLiteral(":/artwork/tonpara.svg");
 TForm1::TForm1()
     : TForm1(std::make_unique<ui::WavSoundPort>(), std::make_unique<ui::RandomSourcePort>()) {}
 
-TForm1::TForm1(std::unique_ptr<drill::SoundPort> sound, std::unique_ptr<drill::RandomPort> random)
+TForm1::TForm1(std::unique_ptr<ui::WavSoundPort> sound,
+               std::unique_ptr<ui::RandomSourcePort> random)
     : TForm1(*sound, *random, platform::systemTimerService()) {
     ownedSound_ = std::move(sound);
     ownedRandom_ = std::move(random);
@@ -58,7 +59,7 @@ TForm1::TForm1(drill::SoundPort& sound, drill::RandomPort& random, platform::Tim
     setFocusPolicy(Qt::NoFocus);
 
     buildClientArea();
-    pane_ = std::make_unique<WordProcessorPane>(
+    pane_ = std::make_unique<wordprocessor::WordProcessorPane>(
         static_cast<TRichEdit&>(ui::namedControl(controls_, drill::names::RichEdit1)), *this);
     ui::bindStoredEvents(controls_, *this, drill_, *pane_, [this](std::function<void()> handler) {
         ensureActivated();
@@ -150,8 +151,8 @@ void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // The sound stream opens off this thread while the learner looks at the
     // window, so the first key's sound need not wait for it.
-    if (auto* sound = dynamic_cast<ui::WavSoundPort*>(ownedSound_.get())) {
-        sound->prepare();
+    if (ownedSound_) {
+        ownedSound_->prepare();
     }
     // Shown at start-up, the window asks for the focus; without a window
     // manager nobody else would give it, and the first activation would

@@ -18,11 +18,16 @@
 
 class QScrollArea;
 class TMMTimer;
-class WordProcessorPane;
 
 namespace ui {
 class KeyPreview;
+class RandomSourcePort;
+class WavSoundPort;
 } // namespace ui
+
+namespace wordprocessor {
+class WordProcessorPane;
+} // namespace wordprocessor
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -47,7 +52,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    TForm1(std::unique_ptr<drill::SoundPort> sound, std::unique_ptr<drill::RandomPort> random);
+    TForm1(std::unique_ptr<ui::WavSoundPort> sound, std::unique_ptr<ui::RandomSourcePort> random);
 
     void buildClientArea();
     void installKeyPreview();
@@ -61,8 +66,9 @@ private:
     void tick(std::size_t clock);
     void runHandler(const std::function<void()>& handler);
 
-    std::unique_ptr<drill::SoundPort> ownedSound_;
-    std::unique_ptr<drill::RandomPort> ownedRandom_;
+    // The real sound and random source, when the window made them itself.
+    std::unique_ptr<ui::WavSoundPort> ownedSound_;
+    std::unique_ptr<ui::RandomSourcePort> ownedRandom_;
 
     QScrollArea* scrollArea_ = nullptr;
     QWidget* client_ = nullptr;
@@ -74,7 +80,7 @@ private:
     ui::FormWindowPort port_;
     drill::Drill drill_;
 
-    std::unique_ptr<WordProcessorPane> pane_;
+    std::unique_ptr<wordprocessor::WordProcessorPane> pane_;
     ui::KeyPreview* keyPreview_ = nullptr;
     bool activated_ = false;
     bool frameAdjusted_ = false;

@@ -204,8 +204,16 @@ TEST_P(RealServer, StalledServerIsABoundedWaitThenRecovers) {
     const auto start = Clock::now();
     player.playSync("tone.wav");
     const auto waited = Clock::now() - start;
+    // Keys typed during the stall come right after it; they must not each
+    // wait on the same frozen server, or a click on the close button queued
+    // behind them would wait for them all.
+    const auto burst = Clock::now();
+    player.playSync("tone.wav");
+    player.playSync("tone.wav");
+    const auto burstWaited = Clock::now() - burst;
     server_->resume();
     EXPECT_LT(waited, 1500ms);
+    EXPECT_LT(burstWaited, 250ms);
     // Whatever the thawed server still makes of the stalled sound, the next
     // one is heard whole.
     std::this_thread::sleep_for(500ms);

@@ -1,6 +1,7 @@
-// Focuses an editor and calls the input-method switch directly, then exits.
-// The input-method test runs it without a session bus and expects silence.
-#include "ui/wordprocessor/InputMethodSwitch.h"
+// Focuses an editor, which asks the running input-method frameworks to
+// switch Japanese input on, then exits. The input-method test runs it
+// without a session bus, or with an IBus that never answers, and expects it
+// to exit at once and in silence.
 #include "ui/wordprocessor/RichEdit.h"
 
 #include <QApplication>
@@ -13,7 +14,6 @@ int main(int argc, char** argv) {
     editor.show();
     editor.activateWindow();
     editor.setFocus();
-    QTimer::singleShot(300, [] { wordprocessor::activateInputMethod(); });
     QTimer::singleShot(600, &app, &QCoreApplication::quit);
     return QApplication::exec();
 }

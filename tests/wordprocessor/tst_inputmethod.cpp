@@ -1,8 +1,11 @@
 // The editor's input-method switch against a private D-Bus session bus (the
 // test runs under dbus-run-session). A fake fcitx5 controller on a second
-// connection of this process records what reaches it through the bus.
+// connection of this process records what reaches it through the bus; a
+// private ibus-daemon stands for a frozen IBus.
+#include "DBusPeers.h"
+#include "ui/wordprocessor/IBusAddress.h"
 #include "ui/wordprocessor/IBusJapaneseInput.h"
-#include "ui/wordprocessor/InputMethodSwitch.h"
+#include "ui/wordprocessor/IBusJapaneseSwitch.h"
 #include "ui/wordprocessor/RichEdit.h"
 
 #include <QDBusConnection>
@@ -13,6 +16,9 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <chrono>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -124,7 +130,8 @@ private Q_SLOTS:
         QVERIFY(w.showActive());
         w.editor->setFocus();
         QTest::qWait(kSettleMs);
-        wordprocessor::activateInputMethod();
+        w.other->setFocus();
+        w.editor->setFocus();
         QTest::qWait(kSettleMs);
         QCOMPARE(fake_.activations, 0);
         MessageTrap::messages.removeAll(
@@ -139,7 +146,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(kService));
         const QString mark = QStringLiteral(TONPARA_START_MARK);
         QFile::remove(mark);
-        wordprocessor::activateInputMethod();
+        Window w;
+        QVERIFY(w.showActive());
+        w.editor->setFocus();
         QTest::qWait(kSettleMs);
         QVERIFY(!QFile::exists(mark));
 
@@ -153,8 +162,37 @@ private Q_SLOTS:
         QFile::remove(mark);
     }
 
-    // In a process with no session bus at all the probe focuses an editor and
-    // calls the switch directly; it must exit cleanly and print nothing.
+    // A frozen IBus holds up nothing else: the focus-in returns at once, and
+    // the process's other D-Bus users (here fcitx5 and a blocking call on the
+    // session bus from the window's thread) are answered as usual while the
+    // conversation with IBus waits out its deadline.
+    void aFrozenIBusHoldsUpNothingElse() {
+        tonpara_test::IBusDaemon ibus;
+        QVERIFY(ibus.ready());
+        ibus.freeze();
+        const QByteArray saved = qgetenv("IBUS_ADDRESS");
+        qputenv("IBUS_ADDRESS", ibus.address().toUtf8());
+        Window w;
+        QVERIFY(w.showActive());
+        QElapsedTimer timer;
+        timer.start();
+        w.editor->setFocus();
+        QVERIFY(timer.elapsed() < 200);
+        QTRY_COMPARE(tonpara_test::threadsNamed(QStringLiteral("tonpara-ibus")), 1);
+        QTRY_COMPARE(fake_.activations, 1);
+        timer.restart();
+        QVERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(kService));
+        QVERIFY(timer.elapsed() < 2000);
+        saved.isNull() ? qunsetenv("IBUS_ADDRESS") : qputenv("IBUS_ADDRESS", saved);
+        // Thawed, the daemon answers and the conversation ends.
+        ibus.thaw();
+        QTRY_COMPARE_WITH_TIMEOUT(tonpara_test::threadsNamed(QStringLiteral("tonpara-ibus")), 0,
+                                  15'000);
+    }
+
+    // In a process with no session bus at all, or with an IBus that never
+    // answers, the probe focuses an editor; it must exit cleanly, at once
+    // (never waiting for a conversation with IBus), and print nothing.
     void withoutAnyBusNothingIsPrinted() {
         QTemporaryDir runtime;
         const QString missingSocket =
@@ -167,6 +205,9 @@ private Q_SLOTS:
                         .arg(missingSocket)
                         .toUtf8());
         stale.close();
+        tonpara_test::IBusDaemon frozen;
+        QVERIFY(frozen.ready());
+        frozen.freeze();
         const struct {
             const char* name;
             QString address; // empty: unset
@@ -178,6 +219,7 @@ private Q_SLOTS:
             {"IBus at a missing socket", QString(), QStringLiteral("IBUS_ADDRESS"), missingSocket},
             {"IBus address file left behind", QString(), QStringLiteral("IBUS_ADDRESS_FILE"),
              staleFile},
+            {"IBus frozen", QString(), QStringLiteral("IBUS_ADDRESS"), frozen.address()},
         };
         for (const auto& row : rows) {
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -195,8 +237,15 @@ private Q_SLOTS:
             }
             QProcess probe;
             probe.setProcessEnvironment(env);
+            QElapsedTimer timer;
+            timer.start();
             probe.start(QStringLiteral(TONPARA_FOCUS_PROBE), QStringList());
             QVERIFY2(probe.waitForFinished(30'000), row.name);
+            // The probe quits 600 ms after it starts; it must not wait for
+            // the conversation's deadline.
+            QVERIFY2(std::chrono::milliseconds(timer.elapsed()) <
+                         wordprocessor::IBusJapaneseSwitch::kConversationTime - 3s,
+                     row.name);
             QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
             QCOMPARE(probe.exitCode(), 0);
             QCOMPARE(
@@ -223,9 +272,7 @@ private Q_SLOTS:
             {"", "", false},
         };
         for (const auto& row : engines) {
-            QVERIFY2(wordprocessor::isJapaneseInputMethod(QString::fromUtf8(row.name),
-                                                          QString::fromUtf8(row.language)) ==
-                         row.japanese,
+            QVERIFY2(wordprocessor::isJapaneseInputMethod(row.name, row.language) == row.japanese,
                      row.name);
         }
 

@@ -2,6 +2,7 @@
 // temporary folder, the real QFileDialog for one test, and the editor's own
 // rendering for the hidden selection.
 #include "ui/wordprocessor/FileLoading.h"
+#include "ui/wordprocessor/OpenDialog.h"
 #include "ui/wordprocessor/RichEdit.h"
 #include "ui/wordprocessor/WordProcessorPane.h"
 
@@ -26,9 +27,18 @@
 
 namespace {
 
+using wordprocessor::WordProcessorPane;
+
 // A window holding the editor and one more tab stop, as the main window does.
+// Load asks `chooser`, the real dialog unless a test gives another, and
+// `offered` records the name each asking started with.
 struct Pane {
-    Pane() : editor(new TRichEdit(&window)), other(new QLineEdit(&window)), pane(*editor, window) {
+    Pane()
+        : editor(new TRichEdit(&window)), other(new QLineEdit(&window)),
+          pane(*editor, window, [this](QWidget& parent, const QString& lastFileName) {
+              offered << lastFileName;
+              return chooser(parent, lastFileName);
+          }) {
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(editor);
         layout->addWidget(other);
@@ -44,11 +54,18 @@ struct Pane {
     }
     // Load with the dialog step replaced by a fixed answer.
     void loadWith(const std::optional<QString>& answer) {
-        pane.setFileChooser([answer](QWidget&, const QString&) { return answer; });
+        chooser = [answer](QWidget&, const QString&) { return answer; };
         pane.Button7Click();
     }
     QString loadError(const QString& fileName);
+    // The name the dialog would start with at the next Load.
+    QString nextOffered() {
+        loadWith(std::nullopt);
+        return offered.last();
+    }
 
+    WordProcessorPane::FileChooser chooser = &wordprocessor::runOpenDialog;
+    QStringList offered;
     QWidget window;
     TRichEdit* editor;
     QLineEdit* other;
@@ -348,7 +365,7 @@ private Q_SLOTS:
         QCOMPARE(p.editor->toPlainText(), kKeptText);
         QCOMPARE(p.editor->document(), document.data());
         QVERIFY(formatAt(*p.editor->document(), 0).fontWeight() == QFont::Bold);
-        QCOMPARE(p.pane.lastFileName(), fileName); // the dialog keeps the name even so
+        QCOMPARE(p.nextOffered(), fileName); // the dialog keeps the name even so
     }
 
     void readingStopsAtTheLimit() {
@@ -368,7 +385,7 @@ private Q_SLOTS:
         p.editor->setPlainText(kKeptText);
         p.loadWith(std::nullopt);
         QCOMPARE(p.editor->toPlainText(), kKeptText);
-        QVERIFY(p.pane.lastFileName().isEmpty());
+        QVERIFY(p.nextOffered().isEmpty());
     }
 
     void dialogStartsAtTheLastChosenName() {
@@ -376,15 +393,13 @@ private Q_SLOTS:
         const QString first = writeFile(dir, QStringLiteral("first.txt"), "1");
         const QString second = writeFile(dir, QStringLiteral("second.txt"), "2");
         Pane p;
-        QStringList offered;
         QStringList answers{first, second};
-        p.pane.setFileChooser([&](QWidget&, const QString& last) {
-            offered << last;
+        p.chooser = [&](QWidget&, const QString&) {
             return std::optional<QString>(answers.takeFirst());
-        });
+        };
         p.pane.Button7Click();
         p.pane.Button7Click();
-        QCOMPARE(offered, (QStringList{QString(), first}));
+        QCOMPARE(p.offered, (QStringList{QString(), first}));
         QCOMPARE(p.editor->toPlainText(), QStringLiteral("2"));
     }
 

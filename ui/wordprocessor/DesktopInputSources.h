@@ -4,10 +4,11 @@
 // key "sources", entries of type "ibus") and hands them to IBus itself, so
 // on GNOME they are not in IBus's own configuration. Read through GSettings;
 // where the schema is not installed the list is empty.
-#include <QStringList>
+#include <string>
+#include <vector>
 
 namespace wordprocessor {
 
-QStringList desktopIBusEngines();
+std::vector<std::string> desktopIBusEngines();
 
 } // namespace wordprocessor

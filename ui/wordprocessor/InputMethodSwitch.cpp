@@ -1,7 +1,5 @@
 #include "ui/wordprocessor/InputMethodSwitch.h"
 
-#include "ui/wordprocessor/IBusJapaneseInput.h"
-
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QWidget>
@@ -13,35 +11,8 @@ namespace {
 // first, short enough that the learner can type at once.
 constexpr int kDelayMs = 50;
 
-} // namespace
-
-InputMethodSwitch::InputMethodSwitch(QWidget& target) : QObject(&target), target_(target) {
-    delay_.setSingleShot(true);
-    delay_.setInterval(kDelayMs);
-    connect(&delay_, &QTimer::timeout, this, &InputMethodSwitch::sendIfStillFocused);
-}
-
-void InputMethodSwitch::requestOn() {
-    // IBus switches its global engine, whichever context is focused, so it
-    // need not wait; the sooner the kana mode is set, the smaller the chance
-    // that the learner has begun a word the switch would throw away.
-    switchIBusToJapaneseAsync();
-    delay_.start();
-}
-
-void InputMethodSwitch::sendIfStillFocused() {
-    // A request for a widget that has lost the focus again would switch on
-    // whatever input context fcitx saw last.
-    if (target_.hasFocus()) {
-        activateFcitx();
-    }
-}
-
-void activateInputMethod() {
-    activateFcitx();
-    switchIBusToJapaneseAsync();
-}
-
+// Asks fcitx5 to switch on, without waiting for a reply and without
+// starting it when it is not running.
 void activateFcitx() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
@@ -55,6 +26,30 @@ void activateFcitx() {
     call.setAutoStartService(false);
     // send() discards the reply, the "no such service" error included.
     bus.send(call);
+}
+
+} // namespace
+
+InputMethodSwitch::InputMethodSwitch(QWidget& target) : QObject(&target), target_(target) {
+    delay_.setSingleShot(true);
+    delay_.setInterval(kDelayMs);
+    connect(&delay_, &QTimer::timeout, this, &InputMethodSwitch::sendIfStillFocused);
+}
+
+void InputMethodSwitch::requestOn() {
+    // IBus switches its global engine, whichever context is focused, so it
+    // need not wait; the sooner the kana mode is set, the smaller the chance
+    // that the learner has begun a word the switch would throw away.
+    ibus_.request();
+    delay_.start();
+}
+
+void InputMethodSwitch::sendIfStillFocused() {
+    // A request for a widget that has lost the focus again would switch on
+    // whatever input context fcitx saw last.
+    if (target_.hasFocus()) {
+        activateFcitx();
+    }
 }
 
 } // namespace wordprocessor

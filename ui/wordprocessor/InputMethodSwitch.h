@@ -8,13 +8,16 @@
 // focused last, so it is sent only once the focus-in has had time to reach
 // fcitx, and only if the widget still has the focus then.
 //
-// IBus is asked at once, through its own bus (IBusJapaneseInput.h): a
-// Japanese engine among the learner's configured ones becomes the engine in
-// use, in its kana mode. Where none is configured, IBus is left alone.
+// IBus is asked at once, through its own bus and off the window's thread
+// (IBusJapaneseSwitch.h): a Japanese engine among the learner's configured
+// ones becomes the engine in use, in its kana mode. Where none is
+// configured, IBus is left alone.
 //
 // Without a session bus or IBus, or without fcitx5 on the bus, nothing
 // happens and nothing is printed. Nothing here ever switches the input
 // method off.
+#include "ui/wordprocessor/IBusJapaneseSwitch.h"
+
 #include <QObject>
 #include <QTimer>
 
@@ -36,12 +39,7 @@ private:
 
     QWidget& target_;
     QTimer delay_;
+    IBusJapaneseSwitch ibus_;
 };
-
-// Asks every running framework to switch Japanese input on, without waiting
-// for a reply and without starting a framework that is not running.
-void activateInputMethod();
-// The fcitx5 part alone.
-void activateFcitx();
 
 } // namespace wordprocessor

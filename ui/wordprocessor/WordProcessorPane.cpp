@@ -8,12 +8,14 @@
 #include <memory>
 #include <utility>
 
-WordProcessorPane::WordProcessorPane(TRichEdit& editor, QWidget& dialogParent)
-    : editor_(editor), dialogParent_(dialogParent), chooseFile_(&wordprocessor::runOpenDialog) {}
+namespace wordprocessor {
 
-void WordProcessorPane::setFileChooser(FileChooser chooser) {
-    chooseFile_ = std::move(chooser);
-}
+WordProcessorPane::WordProcessorPane(TRichEdit& editor, QWidget& dialogParent)
+    : WordProcessorPane(editor, dialogParent, &runOpenDialog) {}
+
+WordProcessorPane::WordProcessorPane(TRichEdit& editor, QWidget& dialogParent,
+                                     FileChooser chooseFile)
+    : editor_(editor), dialogParent_(dialogParent), chooseFile_(std::move(chooseFile)) {}
 
 void WordProcessorPane::Button7Click() {
     const std::optional<QString> chosen = chooseFile_(dialogParent_, lastFileName_);
@@ -23,7 +25,7 @@ void WordProcessorPane::Button7Click() {
     // The dialog keeps the name even when the file then fails to open, so
     // the learner can correct a typing mistake.
     lastFileName_ = *chosen;
-    editor_.replaceDocument(wordprocessor::loadDocument(*chosen));
+    editor_.replaceDocument(loadDocument(*chosen));
 }
 
 // A fresh document rather than clear(): clear() keeps the format at the
@@ -31,3 +33,5 @@ void WordProcessorPane::Button7Click() {
 void WordProcessorPane::Button10Click() {
     editor_.replaceDocument(std::make_unique<QTextDocument>());
 }
+
+} // namespace wordprocessor

@@ -9,6 +9,8 @@
 class QWidget;
 class TRichEdit;
 
+namespace wordprocessor {
+
 class WordProcessorPane {
 public:
     // Chooses a file: given the window to be modal to and the full name
@@ -17,21 +19,20 @@ public:
     using FileChooser =
         std::function<std::optional<QString>(QWidget& parent, const QString& lastFileName)>;
 
-    // `dialogParent` is the window the file-open dialog is modal to.
+    // Load asks through the file-open dialog, modal to `dialogParent`.
     WordProcessorPane(TRichEdit& editor, QWidget& dialogParent);
-
-    // Replaces the real dialog, so the load can run without one.
-    void setFileChooser(FileChooser chooser);
+    // Load asks `chooseFile` instead.
+    WordProcessorPane(TRichEdit& editor, QWidget& dialogParent, FileChooser chooseFile);
 
     void Button7Click();  // Load
     void Button10Click(); // Blank
 
-    // The name the dialog starts with next time; kept for the program's life.
-    const QString& lastFileName() const { return lastFileName_; }
-
 private:
     TRichEdit& editor_;
     QWidget& dialogParent_;
+    // The name the dialog starts with next time; kept for the program's life.
     QString lastFileName_;
     FileChooser chooseFile_;
 };
+
+} // namespace wordprocessor

@@ -1,0 +1,72 @@
+#include "ui/wordprocessor/IBusJapaneseSwitch.h"
+
+#include "ui/wordprocessor/IBusAddress.h"
+#include "ui/wordprocessor/IBusClient.h"
+#include "ui/wordprocessor/IBusJapaneseInput.h"
+
+#include <mutex>
+#include <pthread.h>
+#include <string>
+#include <system_error>
+#include <thread>
+
+namespace wordprocessor {
+
+// Shared with the conversation's thread, which may outlive the switch.
+struct IBusJapaneseSwitch::Conversations {
+    std::mutex mutex;
+    std::string address; // the latest request's
+    bool running = false;
+    bool again = false;
+
+    void run(std::chrono::milliseconds conversationTime) {
+        // Named so that a look at the process's threads tells whose it is.
+        pthread_setname_np(pthread_self(), "tonpara-ibus");
+        std::unique_lock lock(mutex);
+        for (;;) {
+            const std::string target = address;
+            again = false;
+            lock.unlock();
+            if (const auto ibus =
+                    IBusClient::connect(target, IBusClient::Clock::now() + conversationTime)) {
+                switchToJapanese(*ibus);
+            }
+            lock.lock();
+            if (!again) {
+                running = false;
+                return;
+            }
+        }
+    }
+};
+
+IBusJapaneseSwitch::IBusJapaneseSwitch(std::chrono::milliseconds conversationTime)
+    : conversations_(std::make_shared<Conversations>()), conversationTime_(conversationTime) {}
+
+IBusJapaneseSwitch::~IBusJapaneseSwitch() = default;
+
+void IBusJapaneseSwitch::request() {
+    // Looked up here, cheaply, so that a desktop without IBus starts no
+    // thread at every focus-in.
+    const std::optional<QString> address = ibusAddress();
+    if (!address) {
+        return;
+    }
+    const std::lock_guard lock(conversations_->mutex);
+    conversations_->address = address->toStdString();
+    if (conversations_->running) {
+        conversations_->again = true;
+        return;
+    }
+    try {
+        std::thread([conversations = conversations_, time = conversationTime_] {
+            conversations->run(time);
+        }).detach();
+        conversations_->running = true;
+    } catch (const std::system_error&) {
+        // No thread to be had now: no switch this time; the next focus-in
+        // asks again.
+    }
+}
+
+} // namespace wordprocessor
