@@ -10,8 +10,9 @@ namespace ui {
 // every error box.
 inline constexpr std::string_view kApplicationTitle = "Tonpara";
 
-// Sets the application's name and title and registers the substitutes for
-// the layout's font face. Call once, before the window is created.
+// Sets the application's name and title, registers the substitutes for the
+// layout's font face and lets Qt's helper threads end once their work is
+// done. Call once, before the window is created.
 void prepareApplication(QApplication& app);
 
 } // namespace ui

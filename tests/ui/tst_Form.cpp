@@ -12,6 +12,8 @@
 #include "ui/SvgImage.h"
 #include "ui/TextControl.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -34,6 +36,20 @@ QString qs(std::string_view text) {
 
 QColor background(const QWidget* widget) {
     return widget->palette().color(QPalette::Window);
+}
+
+// Threads of Qt's global pool alive in this process, found by the name Qt
+// gives them.
+int poolThreads() {
+    int count = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+        if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "Thread (pooled)") {
+            ++count;
+        }
+    }
+    return count;
 }
 
 int stackIndex(const QWidget* widget) {
@@ -63,6 +79,7 @@ private Q_SLOTS:
     void enterAndEscapeNeverPressTheCloseButton();
     void captionsAreAccessibleNames();
     void smallWindowScrollsAndKeepsPlaces();
+    void paintingLeavesNoHelperThreadBehind();
 };
 
 void TestForm::everyStoredControlIsBuiltInPlace() {
@@ -411,6 +428,17 @@ void TestForm::smallWindowScrollsAndKeepsPlaces() {
     f.form->resize(900, 700);
     QTRY_VERIFY(!scroll->horizontalScrollBar()->isVisible());
     QCOMPARE(f.control("BitBtn1")->pos(), QPoint(594, 485));
+}
+
+void TestForm::paintingLeavesNoHelperThreadBehind() {
+    // The keyboard drawing, blended under its key cells, is large enough for
+    // Qt to share the work out among threads of its global pool; an idle
+    // window keeps none of them. With Qt's own expiry they stay 30 s, and
+    // this fails.
+    FormFixture f;
+    QVERIFY(f.start());
+    f.form->repaint();
+    QTRY_COMPARE_WITH_TIMEOUT(poolThreads(), 0, 5000);
 }
 
 QTEST_MAIN(TestForm)
