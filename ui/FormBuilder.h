@@ -11,6 +11,8 @@ class QWidget;
 
 namespace ui {
 
+class SharedPalettes;
+
 // Every named control, by its stored name; "Form1" is the client surface
 // that holds the window's own children.
 using ControlMap = std::map<std::string, QWidget*, std::less<>>;
@@ -18,7 +20,9 @@ using ControlMap = std::map<std::string, QWidget*, std::less<>>;
 // Creates the controls as children of `client`, in creation order, then
 // settles the stacking: within each container the surface controls (labels,
 // images) lie beneath the windowed ones, each group in creation order.
-ControlMap buildStoredForm(QWidget& client);
+// Texts, key cells and buttons take their colours from `palettes`, which
+// must outlive them.
+ControlMap buildStoredForm(QWidget& client, SharedPalettes& palettes);
 
 // The named control, or nullptr.
 QWidget* findControl(const ControlMap& controls, std::string_view name);

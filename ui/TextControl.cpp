@@ -1,7 +1,6 @@
 #include "ui/TextControl.h"
 
 #include <QMouseEvent>
-#include <QPalette>
 
 namespace ui {
 
@@ -35,18 +34,6 @@ void TextControl::fitToText() {
     const int textWidth = text().isEmpty() ? 0 : metrics.horizontalAdvance(text());
     const int textHeight = text().isEmpty() ? 0 : metrics.height();
     resize(textWidth + 2 * padding_, textHeight + 2 * padding_);
-}
-
-void TextControl::setMarked(bool marked) {
-    if (marked == marked_) {
-        return;
-    }
-    marked_ = marked;
-    QPalette swapped = palette();
-    const QColor background = swapped.color(QPalette::Window);
-    swapped.setColor(QPalette::Window, swapped.color(QPalette::WindowText));
-    swapped.setColor(QPalette::WindowText, background);
-    setPalette(swapped);
 }
 
 void TextControl::mousePressEvent(QMouseEvent* event) {

@@ -9,6 +9,7 @@
 #include "ui/FormClocks.h"
 #include "ui/FormWindowPort.h"
 #include "ui/HandlerBoundary.h"
+#include "ui/SharedPalettes.h"
 
 #include <QWidget>
 #include <cstdint>
@@ -72,6 +73,9 @@ private:
 
     QScrollArea* scrollArea_ = nullptr;
     QWidget* client_ = nullptr;
+    // Declared before the controls' owner is built and the port that
+    // recolours them.
+    ui::SharedPalettes palettes_;
     ui::ControlMap controls_;
     // Declared before the clocks: a tick held back while a handler is under
     // way waits in the boundary.

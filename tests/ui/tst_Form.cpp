@@ -16,12 +16,14 @@
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QtTest>
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,6 +74,8 @@ private Q_SLOTS:
     void autoSizedCaptionsTakeTheirTextsSize();
     void stackingFollowsCreationOrderAboveSurfaces();
     void uncolouredControlsFollowTheWindowColour();
+    void controlsShowingTheSameColoursShareOnePalette();
+    void ownColoursFollowTheDesktopPalette();
     void stateRightAfterStartUp();
     void activationRunsOnlyOnce();
     void tabReachesOnlyTheSelectorsAndTheShownEditor();
@@ -258,6 +262,55 @@ void TestForm::uncolouredControlsFollowTheWindowColour() {
     QCOMPARE(background(f.control("Label18")), teal);
     f.form->windowPort().setColour("Form1", drill::clTeal);
     QCOMPARE(background(f.control("statictext49")), teal);
+}
+
+void TestForm::controlsShowingTheSameColoursShareOnePalette() {
+    // A palette Qt resolves for each control costs half a kilobyte apiece;
+    // fifty key cells in a handful of colour pairs need a handful.
+    FormFixture f;
+    QVERIFY(f.start());
+    f.type(Qt::Key_F); // marks and recolours some cells
+    // A pair shown in the desktop's text colour and the same pair set as
+    // the cell's own are two palettes: only the first follows the desktop.
+    std::set<std::pair<QRgb, QRgb>> pairs;
+    std::set<qint64> palettes;
+    for (const drill::KeyCell& cell : drill::keyCells()) {
+        const QPalette& palette = f.control(cell.name)->palette();
+        pairs.emplace(palette.color(QPalette::Window).rgba(),
+                      palette.color(QPalette::WindowText).rgba());
+        palettes.insert(palette.cacheKey());
+    }
+    QVERIFY(palettes.size() <= 2 * pairs.size());
+    QVERIFY(palettes.size() < drill::keyCells().size() / 3);
+    // Texts of another panel, and every button.
+    QCOMPARE(f.control("Label4")->palette().cacheKey(), f.control("Label14")->palette().cacheKey());
+    std::set<qint64> buttonPalettes;
+    for (const char* button : {"Button1", "Button2", "Button3", "Button4", "Button6", "BitBtn1"}) {
+        buttonPalettes.insert(f.control(button)->palette().cacheKey());
+    }
+    QCOMPARE(buttonPalettes.size(), std::size_t{1});
+}
+
+void TestForm::ownColoursFollowTheDesktopPalette() {
+    // Shared palettes set every role; they still take a new desktop palette
+    // for each role the control has no colour of its own for.
+    FormFixture f;
+    QVERIFY(f.start());
+    const QPalette original = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(original); });
+    const QColor text(0x20, 0x40, 0xa0);
+    const QColor button(0xd0, 0xe0, 0xc0);
+    QPalette changed = original;
+    changed.setColor(QPalette::WindowText, text);
+    changed.setColor(QPalette::Button, button);
+    QApplication::setPalette(changed);
+
+    QTRY_COMPARE(f.control("Label4")->palette().color(QPalette::WindowText), text);
+    QCOMPARE(background(f.control("Label4")), QColor(Qt::yellow));
+    QCOMPARE(f.control("statictext50")->palette().color(QPalette::WindowText), QColor(Qt::black));
+    QCOMPARE(f.control("Button1")->palette().color(QPalette::Button), button);
+    QCOMPARE(f.control("statictext48")->palette().color(QPalette::WindowText), text);
+    QCOMPARE(f.control("Label4")->palette().cacheKey(), f.control("Label14")->palette().cacheKey());
 }
 
 void TestForm::stateRightAfterStartUp() {
