@@ -4,6 +4,7 @@
 #include "ui/FormBuilder.h"
 
 #include <QApplication>
+#include <QPixmapCache>
 #include <QThreadPool>
 
 namespace ui {
@@ -20,6 +21,12 @@ void prepareApplication(QApplication& app) {
     // picture only when it is shown or uncovered, so each helper ends with
     // its work; nothing else of ours uses the pool.
     QThreadPool::globalInstance()->setExpiryTimeout(0);
+    // The style draws each button's face into a picture and would keep one
+    // for every size and state it has drawn (five for this window, 30 KB)
+    // to copy at the next paint. Drawing a face afresh takes microseconds,
+    // and faces are drawn again only on hover, press or focus, so none is
+    // kept; the pixels are the same either way.
+    QPixmapCache::setCacheLimit(0);
 }
 
 } // namespace ui

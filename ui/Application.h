@@ -11,8 +11,9 @@ namespace ui {
 inline constexpr std::string_view kApplicationTitle = "Tonpara";
 
 // Sets the application's name and title, registers the substitutes for the
-// layout's font face and lets Qt's helper threads end once their work is
-// done. Call once, before the window is created.
+// layout's font face, lets Qt's helper threads end once their work is done
+// and keeps no cache of drawn pictures. Call once, before the window is
+// created.
 void prepareApplication(QApplication& app);
 
 } // namespace ui
