@@ -17,7 +17,9 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QPushButton>
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -176,6 +178,45 @@ void applyCommon(QWidget& widget, const StoredControl& row, SharedPalettes& pale
     widget.setVisible(row.visible);
 }
 
+// A control built after the others is the last of its container's
+// children and of the window's focus chain. It goes back under `above`, the
+// windowed sibling created after it, and into the focus chain after the
+// last control before `above` that takes the focus, so Tab and the stacking
+// find it where building it in its turn would have put it.
+void placeAsIfBuiltInTurn(QWidget& widget, QWidget* above) {
+    if (above == nullptr) {
+        return;
+    }
+    widget.stackUnder(above);
+    QWidget* window = widget.window();
+    QWidget* previous = nullptr;
+    for (QWidget* w = window->nextInFocusChain(); w != window && w != above && w != &widget;
+         w = w->nextInFocusChain()) {
+        if (w->focusPolicy() != Qt::NoFocus) {
+            previous = w;
+        }
+    }
+    if (previous != nullptr) {
+        QWidget::setTabOrder(previous, &widget);
+    }
+}
+
+// The editor is hidden until the word processor is chosen, and many a
+// practice session never chooses it.
+bool builtOnDemand(const StoredControl& row) {
+    return row.kind == ControlKind::RichEdit && !row.visible;
+}
+
+// The first windowed control created after `rows[index]` in its container.
+std::string_view windowedSiblingAfter(std::span<const StoredControl> rows, std::size_t index) {
+    for (std::size_t next = index + 1; next < rows.size(); ++next) {
+        if (rows[next].container == rows[index].container && !isSurface(rows[next].kind)) {
+            return rows[next].name;
+        }
+    }
+    return {};
+}
+
 void addKeyCells(QWidget& panel, ControlMap& controls, SharedPalettes& palettes) {
     for (const drill::KeyCell& cell : drill::keyCells()) {
         auto* text = new TextControl(&panel, false, 0);
@@ -189,7 +230,7 @@ void addKeyCells(QWidget& panel, ControlMap& controls, SharedPalettes& palettes)
         palettes.apply(*text, {toQColor(cell.colour), std::nullopt});
         text->setCaption(fromUtf8(cell.caption));
         text->setVisible(cell.shownAtStart);
-        controls.emplace(std::string(cell.name), text);
+        controls.add(std::string(cell.name), text);
     }
 }
 
@@ -200,8 +241,7 @@ QString fromUtf8(std::string_view text) {
 }
 
 QWidget* findControl(const ControlMap& controls, std::string_view name) {
-    const auto at = controls.find(name);
-    return at == controls.end() ? nullptr : at->second;
+    return controls.find(name);
 }
 
 QWidget& namedControl(const ControlMap& controls, std::string_view name) {
@@ -214,16 +254,32 @@ QWidget& namedControl(const ControlMap& controls, std::string_view name) {
 
 ControlMap buildStoredForm(QWidget& client, SharedPalettes& palettes) {
     ControlMap controls;
-    controls.emplace(std::string(kFormName), &client);
+    controls.add(std::string(kFormName), &client);
     std::vector<QWidget*> surfaces;
-    for (const StoredControl& row : storedForm()) {
-        const auto container = controls.find(row.container);
-        if (container == controls.end()) {
+    const std::span<const StoredControl> rows = storedForm();
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const StoredControl& row = rows[index];
+        if (controls.isDeferred(row.container)) {
+            throw std::logic_error("stored form: a control built on demand holds others");
+        }
+        QWidget* container = findControl(controls, row.container);
+        if (container == nullptr) {
             throw std::logic_error("stored form: container listed after its contents");
         }
-        QWidget* widget = makeControl(row, container->second, palettes);
+        if (builtOnDemand(row)) {
+            controls.addDeferred(std::string(row.name), [&row, &palettes,
+                                                         above = windowedSiblingAfter(rows, index)](
+                                                            const ControlMap& built) {
+                QWidget* widget = makeControl(row, &namedControl(built, row.container), palettes);
+                applyCommon(*widget, row, palettes);
+                placeAsIfBuiltInTurn(*widget, above.empty() ? nullptr : findControl(built, above));
+                return widget;
+            });
+            continue;
+        }
+        QWidget* widget = makeControl(row, container, palettes);
         applyCommon(*widget, row, palettes);
-        controls.emplace(std::string(row.name), widget);
+        controls.add(std::string(row.name), widget);
         if (isSurface(row.kind)) {
             surfaces.push_back(widget);
         }

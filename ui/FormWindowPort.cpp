@@ -95,6 +95,10 @@ void FormWindowPort::setFontColour(std::string_view keyCell, drill::Colour colou
 }
 
 void FormWindowPort::setVisible(std::string_view control, bool shown) {
+    // A control not built yet is hidden; hiding it need not build it.
+    if (!shown && controls_.isDeferred(control)) {
+        return;
+    }
     namedControl(controls_, control).setVisible(shown);
 }
 

@@ -59,12 +59,12 @@ TForm1::TForm1(drill::SoundPort& sound, drill::RandomPort& random, platform::Tim
     setFocusPolicy(Qt::NoFocus);
 
     buildClientArea();
-    pane_ = std::make_unique<wordprocessor::WordProcessorPane>(
-        static_cast<TRichEdit&>(ui::namedControl(controls_, drill::names::RichEdit1)), *this);
-    ui::bindStoredEvents(controls_, *this, drill_, *pane_, [this](std::function<void()> handler) {
-        ensureActivated();
-        runHandler(handler);
-    });
+    ui::bindStoredEvents(
+        controls_, *this, drill_, [this]() -> wordprocessor::WordProcessorPane& { return pane(); },
+        [this](std::function<void()> handler) {
+            ensureActivated();
+            runHandler(handler);
+        });
     // BitBtn1 has no handler: its kind closes the window, and closing the
     // last window ends the program.
     connect(static_cast<QPushButton*>(&ui::namedControl(controls_, drill::names::BitBtn1)),
@@ -106,6 +106,14 @@ void TForm1::buildClientArea() {
     scrollArea_->setWidget(client_);
 
     controls_ = ui::buildStoredForm(*client_, palettes_);
+}
+
+wordprocessor::WordProcessorPane& TForm1::pane() {
+    if (!pane_) {
+        pane_ = std::make_unique<wordprocessor::WordProcessorPane>(
+            static_cast<TRichEdit&>(ui::namedControl(controls_, drill::names::RichEdit1)), *this);
+    }
+    return *pane_;
 }
 
 void TForm1::installKeyPreview() {

@@ -56,6 +56,7 @@ private:
     TForm1(std::unique_ptr<ui::WavSoundPort> sound, std::unique_ptr<ui::RandomSourcePort> random);
 
     void buildClientArea();
+    wordprocessor::WordProcessorPane& pane();
     void installKeyPreview();
     void placeFrame();
     void showError(const QString& text);
@@ -84,6 +85,7 @@ private:
     ui::FormWindowPort port_;
     drill::Drill drill_;
 
+    // Made with the editor, when the word processor is first used.
     std::unique_ptr<wordprocessor::WordProcessorPane> pane_;
     ui::KeyPreview* keyPreview_ = nullptr;
     bool activated_ = false;

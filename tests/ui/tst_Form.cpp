@@ -79,6 +79,7 @@ private Q_SLOTS:
     void stateRightAfterStartUp();
     void activationRunsOnlyOnce();
     void tabReachesOnlyTheSelectorsAndTheShownEditor();
+    void editorIsBuiltWhenTheWordProcessorIsFirstChosen();
     void clicksOnPassiveControlsKeepTheFocus();
     void enterAndEscapeNeverPressTheCloseButton();
     void captionsAreAccessibleNames();
@@ -239,6 +240,7 @@ void TestForm::stackingFollowsCreationOrderAboveSurfaces() {
     // the drill; the button panel over both value panels.
     QVERIFY(stackIndex(f.control("Image2")) < stackIndex(f.control("statictext47")));
     QVERIFY(stackIndex(f.control("Panel1")) < stackIndex(f.control("RichEdit1")));
+    QVERIFY(stackIndex(f.control("RichEdit1")) < stackIndex(f.control("Panel13")));
     QVERIFY(stackIndex(f.control("Panel10")) < stackIndex(f.control("Panel13")));
     QVERIFY(stackIndex(f.control("Panel9")) < stackIndex(f.control("Panel10")));
 }
@@ -393,6 +395,41 @@ void TestForm::tabReachesOnlyTheSelectorsAndTheShownEditor() {
     QCOMPARE(QApplication::focusWidget(), f.control("RichEdit1"));
     f.type(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), mode->itemButton(2));
+}
+
+void TestForm::editorIsBuiltWhenTheWordProcessorIsFirstChosen() {
+    // Hidden until then, the editor costs a session that never writes
+    // nothing; chosen, it is the one stored control, in its stored place,
+    // under the controls created after it and before them in the tab order.
+    FormFixture f;
+    QVERIFY(f.start());
+    QCOMPARE(f.form->findChildren<QTextEdit*>().size(), 0);
+    f.type(Qt::Key_F);
+    QTest::mouseClick(f.control<ui::RadioGroup>("RadioGroup1")->itemButton(1), Qt::LeftButton);
+    QCOMPARE(f.form->findChildren<QTextEdit*>().size(), 0);
+
+    auto* mode = f.control<ui::RadioGroup>("RadioGroup2");
+    QTest::mouseClick(mode->itemButton(2), Qt::LeftButton);
+    const auto editors = f.form->findChildren<QTextEdit*>();
+    QCOMPARE(editors.size(), 1);
+    QTextEdit* editor = editors.front();
+    QCOMPARE(editor, f.control("RichEdit1"));
+    QCOMPARE(editor->objectName(), QStringLiteral("RichEdit1"));
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->geometry(), QRect(14, 58, 547, 375));
+    QCOMPARE(editor->palette().color(QPalette::Base), ui::toQColor(drill::clWindow));
+    QVERIFY(stackIndex(editor) < stackIndex(f.control("Panel13")));
+    QWidget* next = editor->nextInFocusChain();
+    while (next->focusPolicy() == Qt::NoFocus) {
+        next = next->nextInFocusChain();
+    }
+    QCOMPARE(next, f.control("Button7"));
+    // Back to the drill and again to the word processor: the same editor.
+    mode->itemButton(0)->click();
+    QVERIFY(editor->isHidden());
+    mode->itemButton(2)->click();
+    QVERIFY(editor->isVisible());
+    QCOMPARE(f.form->findChildren<QTextEdit*>().size(), 1);
 }
 
 // A click on what takes no focus (picture, static text, panel, the window's
