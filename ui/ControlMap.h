@@ -7,10 +7,11 @@
 // entered so: hidden until the word processor is chosen, it is built when
 // first shown or first looked up, which spares a window that never gets
 // there some 45 KB of memory.
+#include <cstddef>
 #include <functional>
-#include <map>
-#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class QWidget;
 
@@ -22,8 +23,11 @@ public:
     // siblings in; never looks up the control being built.
     using Builder = std::function<QWidget*(const ControlMap&)>;
 
-    void add(std::string name, QWidget* widget);
-    void addDeferred(std::string name, Builder build);
+    // Names are kept as given: they are the stored form's and the key-cell
+    // table's, which last as long as the program.
+    void add(std::string_view name, QWidget* widget);
+    void addDeferred(std::string_view name, Builder build);
+    void reserve(std::size_t controls);
 
     // The named control, built first if it was entered with a builder;
     // nullptr for an unknown name. The building is only put off, so it
@@ -33,8 +37,17 @@ public:
     bool isDeferred(std::string_view name) const;
 
 private:
-    mutable std::map<std::string, QWidget*, std::less<>> built_;
-    mutable std::map<std::string, Builder, std::less<>> deferred_;
+    struct Built {
+        std::string_view name;
+        QWidget* widget;
+    };
+
+    void insert(std::string_view name, QWidget* widget) const;
+
+    // Sorted by name: one block for the 130 controls rather than a node
+    // each.
+    mutable std::vector<Built> built_;
+    mutable std::vector<std::pair<std::string_view, Builder>> deferred_;
 };
 
 } // namespace ui

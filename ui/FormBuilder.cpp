@@ -230,7 +230,7 @@ void addKeyCells(QWidget& panel, ControlMap& controls, SharedPalettes& palettes)
         palettes.apply(*text, {toQColor(cell.colour), std::nullopt});
         text->setCaption(fromUtf8(cell.caption));
         text->setVisible(cell.shownAtStart);
-        controls.add(std::string(cell.name), text);
+        controls.add(cell.name, text);
     }
 }
 
@@ -253,10 +253,11 @@ QWidget& namedControl(const ControlMap& controls, std::string_view name) {
 }
 
 ControlMap buildStoredForm(QWidget& client, SharedPalettes& palettes) {
-    ControlMap controls;
-    controls.add(std::string(kFormName), &client);
-    std::vector<QWidget*> surfaces;
     const std::span<const StoredControl> rows = storedForm();
+    ControlMap controls;
+    controls.reserve(1 + rows.size() + drill::keyCells().size());
+    controls.add(kFormName, &client);
+    std::vector<QWidget*> surfaces;
     for (std::size_t index = 0; index < rows.size(); ++index) {
         const StoredControl& row = rows[index];
         if (controls.isDeferred(row.container)) {
@@ -267,9 +268,9 @@ ControlMap buildStoredForm(QWidget& client, SharedPalettes& palettes) {
             throw std::logic_error("stored form: container listed after its contents");
         }
         if (builtOnDemand(row)) {
-            controls.addDeferred(std::string(row.name), [&row, &palettes,
-                                                         above = windowedSiblingAfter(rows, index)](
-                                                            const ControlMap& built) {
+            controls.addDeferred(row.name, [&row, &palettes,
+                                            above = windowedSiblingAfter(rows, index)](
+                                               const ControlMap& built) {
                 QWidget* widget = makeControl(row, &namedControl(built, row.container), palettes);
                 applyCommon(*widget, row, palettes);
                 placeAsIfBuiltInTurn(*widget, above.empty() ? nullptr : findControl(built, above));
@@ -279,7 +280,7 @@ ControlMap buildStoredForm(QWidget& client, SharedPalettes& palettes) {
         }
         QWidget* widget = makeControl(row, container, palettes);
         applyCommon(*widget, row, palettes);
-        controls.add(std::string(row.name), widget);
+        controls.add(row.name, widget);
         if (isSurface(row.kind)) {
             surfaces.push_back(widget);
         }
