@@ -1,13 +1,16 @@
 #include "ui/TextControl.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace ui {
 
 TextControl::TextControl(QWidget* parent, bool autoSize, int padding)
     : QLabel(parent), autoSize_(autoSize), padding_(padding) {
     setTextFormat(Qt::PlainText);
-    setAutoFillBackground(true);
+    // Opaque, painting its own background: Qt's fill would need a block of
+    // extra widget data for each of the 85 texts just to hold the flag.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
     setMargin(0);
     if (autoSize_) {
@@ -34,6 +37,16 @@ void TextControl::fitToText() {
     const int textWidth = text().isEmpty() ? 0 : metrics.horizontalAdvance(text());
     const int textHeight = text().isEmpty() ? 0 : metrics.height();
     resize(textWidth + 2 * padding_, textHeight + 2 * padding_);
+}
+
+void TextControl::paintEvent(QPaintEvent* event) {
+    // What Qt's own background fill would paint; the label then draws its
+    // text over it with a painter of its own.
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().brush(backgroundRole()));
+    }
+    QLabel::paintEvent(event);
 }
 
 void TextControl::mousePressEvent(QMouseEvent* event) {

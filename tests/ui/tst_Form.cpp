@@ -40,6 +40,13 @@ QColor background(const QWidget* widget) {
     return widget->palette().color(QPalette::Window);
 }
 
+// Whether the control paints its whole box, over whatever lies beneath:
+// Qt fills it with the background first, or the control promises Qt to
+// paint every pixel itself (texts fill their own background).
+bool coversItsBox(const QWidget* widget) {
+    return widget->autoFillBackground() || widget->testAttribute(Qt::WA_OpaquePaintEvent);
+}
+
 // Threads of Qt's global pool alive in this process, found by the name Qt
 // gives them.
 int poolThreads() {
@@ -185,7 +192,7 @@ void TestForm::controlSettings() {
     QVERIFY(widget != nullptr);
     if (colour.isValid()) {
         QCOMPARE(background(widget), colour);
-        QVERIFY(widget->autoFillBackground());
+        QVERIFY(coversItsBox(widget));
     }
     QCOMPARE(widget->font().pixelSize(), fontPixels);
     QCOMPARE(widget->font().family(), ui::windowFace());
