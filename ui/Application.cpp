@@ -15,11 +15,11 @@ void prepareApplication(QApplication& app) {
     app.setApplicationDisplayName(title);
     app.setDesktopFileName(QStringLiteral("tonpara"));
     installFontSubstitutions();
-    // Qt's raster engine blends a large picture (the keyboard drawing under
-    // its key cells) on threads of the global pool, which would then idle
-    // for half a minute holding their stacks. The window repaints such a
-    // picture only when it is shown or uncovered, so each helper ends with
-    // its work; nothing else of ours uses the pool.
+    // Qt's raster engine blends a large picture cut by other controls on
+    // threads of the global pool, which would then idle for half a minute
+    // holding their stacks. The window draws its pictures whole, but a
+    // window partly covered by another still has them cut; each helper ends
+    // with its work. Nothing else of ours uses the pool.
     QThreadPool::globalInstance()->setExpiryTimeout(0);
     // The style draws each button's face into a picture and would keep one
     // for every size and state it has drawn (five for this window, 30 KB)

@@ -20,6 +20,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QThreadPool>
 #include <QtTest>
 #include <algorithm>
 #include <optional>
@@ -91,6 +92,7 @@ private Q_SLOTS:
     void enterAndEscapeNeverPressTheCloseButton();
     void captionsAreAccessibleNames();
     void smallWindowScrollsAndKeepsPlaces();
+    void keyboardIsDrawnOnTheWindowsThread();
     void paintingLeavesNoHelperThreadBehind();
 };
 
@@ -527,14 +529,32 @@ void TestForm::smallWindowScrollsAndKeepsPlaces() {
     QCOMPARE(f.control("BitBtn1")->pos(), QPoint(594, 485));
 }
 
-void TestForm::paintingLeavesNoHelperThreadBehind() {
-    // The keyboard drawing, blended under its key cells, is large enough for
-    // Qt to share the work out among threads of its global pool; an idle
-    // window keeps none of them. With Qt's own expiry they stay 30 s, and
-    // this fails.
+void TestForm::keyboardIsDrawnOnTheWindowsThread() {
+    // The texts lie over the keyboard drawing instead of being cut out of
+    // it, so the drawing is one rectangle to copy. Cut around its fifty
+    // texts it would be hundreds of spans, which Qt's raster engine shares
+    // out among threads of its pool.
     FormFixture f;
     QVERIFY(f.start());
-    f.form->repaint();
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int expiry = pool->expiryTimeout();
+    const auto restore = qScopeGuard([&] { pool->setExpiryTimeout(expiry); });
+    // A helper the paint starts stays long enough to be counted.
+    pool->setExpiryTimeout(2000);
+    f.form->grab();
+    QCOMPARE(poolThreads(), 0);
+}
+
+void TestForm::paintingLeavesNoHelperThreadBehind() {
+    // A window partly covered still has its drawing cut, and blended by
+    // pool threads; an idle window keeps none of them. With Qt's own expiry
+    // they stay 30 s, and this fails.
+    FormFixture f;
+    QVERIFY(f.start());
+    QRegion uncovered(f.form->rect());
+    uncovered -= QRect(f.control("Panel1")->mapTo(f.form.get(), QPoint(100, 60)), QSize(40, 40));
+    QPixmap shown(f.form->size());
+    f.form->render(&shown, QPoint(), uncovered);
     QTRY_COMPARE_WITH_TIMEOUT(poolThreads(), 0, 5000);
 }
 
