@@ -87,11 +87,19 @@ void FormWindowPort::setFontColour(std::string_view keyCell, drill::Colour colou
         }
         return;
     }
-    OwnColours colours = cell->marked() ? swapped(shownColours(*cell))
-                                        : palettes_.coloursOf(*cell).value_or(shownColours(*cell));
-    cell->setMarked(false);
-    colours.text = toQColor(colour);
-    palettes_.apply(*cell, colours);
+    const QColor wanted = toQColor(colour);
+    if (cell->marked()) {
+        // The marked cell's text colour is its own background.
+        cell->setMarked(false);
+        palettes_.apply(*cell, {*shownColours(*cell).text, wanted});
+        return;
+    }
+    // Most calls repeat the colour the cell shows as its own already.
+    OwnColours colours = palettes_.coloursOf(*cell).value_or(shownColours(*cell));
+    if (colours.text != wanted) {
+        colours.text = wanted;
+        palettes_.apply(*cell, colours);
+    }
 }
 
 void FormWindowPort::setVisible(std::string_view control, bool shown) {
