@@ -15,11 +15,11 @@ void prepareApplication(QApplication& app) {
     app.setApplicationDisplayName(title);
     app.setDesktopFileName(QStringLiteral("tonpara"));
     installFontSubstitutions();
-    // Qt's raster engine blends a large picture cut by other controls on
-    // threads of the global pool, which would then idle for half a minute
-    // holding their stacks. The window draws its pictures whole, but a
-    // window partly covered by another still has them cut; each helper ends
-    // with its work. Nothing else of ours uses the pool.
+    // Qt's raster engine shares a long fill or stroke out among threads of
+    // the global pool (the style's button outlines on a screen of twice the
+    // density), which would then idle for half a minute holding their
+    // stacks. Each helper ends with its work; nothing else of ours uses the
+    // pool.
     QThreadPool::globalInstance()->setExpiryTimeout(0);
     // The style draws each button's face into a picture and would keep one
     // for every size and state it has drawn (five for this window, 30 KB)

@@ -201,24 +201,6 @@ void placeAsIfBuiltInTurn(QWidget& widget, QWidget* above) {
     }
 }
 
-// Qt cuts the controls it takes as opaque out of what lies beneath them, so
-// the keyboard drawing under its 50 texts would be drawn around each, in
-// hundreds of spans, which Qt's raster engine shares out among threads of
-// its pool. A text on a picture is drawn over it instead, as it fills its
-// own box anyway: the picture is then one rectangle, copied on the window's
-// thread, and the transient span data of the cut-outs never swells the
-// heap. Only the texts on a picture: drawn over their container's plain
-// colour, the large task letters' antialiased edges came out a shade
-// different.
-void drawOverPicture(const QWidget& picture) {
-    for (QObject* child : picture.parentWidget()->children()) {
-        auto* text = qobject_cast<TextControl*>(child);
-        if (text != nullptr && text->geometry().intersects(picture.geometry())) {
-            text->setAttribute(Qt::WA_OpaquePaintEvent, false);
-        }
-    }
-}
-
 // The editor is hidden until the word processor is chosen, and many a
 // practice session never chooses it.
 bool builtOnDemand(const StoredControl& row) {
@@ -311,11 +293,6 @@ ControlMap buildStoredForm(QWidget& client, SharedPalettes& palettes) {
     // each container in creation order, under every windowed sibling.
     for (auto it = surfaces.rbegin(); it != surfaces.rend(); ++it) {
         (*it)->lower();
-    }
-    for (QWidget* surface : surfaces) {
-        if (qobject_cast<SvgImage*>(surface) != nullptr) {
-            drawOverPicture(*surface);
-        }
     }
     return controls;
 }

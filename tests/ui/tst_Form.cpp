@@ -530,10 +530,10 @@ void TestForm::smallWindowScrollsAndKeepsPlaces() {
 }
 
 void TestForm::keyboardIsDrawnOnTheWindowsThread() {
-    // The texts lie over the keyboard drawing instead of being cut out of
-    // it, so the drawing is one rectangle to copy. Cut around its fifty
-    // texts it would be hundreds of spans, which Qt's raster engine shares
-    // out among threads of its pool.
+    // The keyboard drawing, cut around its fifty key cells, is copied one
+    // rectangle at a time. Clipped to all of them at once it would be
+    // blended in hundreds of spans, which Qt's raster engine shares out
+    // among threads of its pool.
     FormFixture f;
     QVERIFY(f.start());
     QThreadPool* pool = QThreadPool::globalInstance();
@@ -546,15 +546,15 @@ void TestForm::keyboardIsDrawnOnTheWindowsThread() {
 }
 
 void TestForm::paintingLeavesNoHelperThreadBehind() {
-    // A window partly covered still has its drawing cut, and blended by
-    // pool threads; an idle window keeps none of them. With Qt's own expiry
-    // they stay 30 s, and this fails.
+    // On a screen of twice the density the style's strokes around the
+    // buttons are long enough for Qt to share them out among threads of its
+    // pool; an idle window keeps none of them. With Qt's own expiry they
+    // stay 30 s, and this fails.
     FormFixture f;
     QVERIFY(f.start());
-    QRegion uncovered(f.form->rect());
-    uncovered -= QRect(f.control("Panel1")->mapTo(f.form.get(), QPoint(100, 60)), QSize(40, 40));
-    QPixmap shown(f.form->size());
-    f.form->render(&shown, QPoint(), uncovered);
+    QPixmap dense(f.form->size() * 2);
+    dense.setDevicePixelRatio(2);
+    f.form->render(&dense);
     QTRY_COMPARE_WITH_TIMEOUT(poolThreads(), 0, 5000);
 }
 
