@@ -18,7 +18,7 @@
 // so it includes the recorder's own latency (about 5 ms).
 #include "SoundServers.h"
 #include "bench/BenchFigure.h"
-#include "platform/WavPlayer.h"
+#include "platform/sound/WavPlayer.h"
 
 #include <algorithm>
 #include <chrono>

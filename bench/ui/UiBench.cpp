@@ -8,7 +8,7 @@
 //     resident memory after start-up there and offscreen.
 // Run without arguments; "--first-paint" is the child run under Xvfb.
 #include "../BenchFigure.h"
-#include "platform/TimerService.h"
+#include "platform/timers/TimerService.h"
 #include "ui/Application.h"
 #include "ui/Unit1.h"
 
@@ -213,7 +213,8 @@ void measureFirstPaint(const QString& self) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), display);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:/nonexistent/tonpara-silent"));
+        env.insert(QStringLiteral("PULSE_SERVER"),
+                   QStringLiteral("unix:/nonexistent/tonpara-silent"));
         child.setProcessEnvironment(env);
         const long long launched = monotonicNanoseconds();
         child.start(self, {QStringLiteral("--first-paint")});

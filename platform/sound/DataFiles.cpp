@@ -1,4 +1,4 @@
-#include "platform/DataFiles.h"
+#include "platform/sound/DataFiles.h"
 
 #include <system_error>
 

@@ -1,6 +1,6 @@
-#include "platform/PulseOutput.h"
+#include "platform/sound/PulseOutput.h"
 
-#include "platform/WavDecoder.h"
+#include "platform/sound/WavDecoder.h"
 
 #include <algorithm>
 #include <condition_variable>

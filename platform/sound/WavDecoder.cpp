@@ -1,6 +1,6 @@
-#include "platform/WavDecoder.h"
+#include "platform/sound/WavDecoder.h"
 
-#include "platform/Resampler.h"
+#include "platform/sound/Resampler.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "platform/WavPlayer.h"
+#include "platform/sound/WavPlayer.h"
 
-#include "platform/DataFiles.h"
-#include "platform/PulseOutput.h"
-#include "platform/WavDecoder.h"
+#include "platform/sound/DataFiles.h"
+#include "platform/sound/PulseOutput.h"
+#include "platform/sound/WavDecoder.h"
 
 #include <algorithm>
 #include <chrono>

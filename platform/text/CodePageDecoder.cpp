@@ -1,7 +1,7 @@
-#include "platform/CodePageDecoder.h"
+#include "platform/text/CodePageDecoder.h"
 
-#include "platform/CodePages.h"
-#include "platform/Utf.h"
+#include "platform/text/CodePages.h"
+#include "platform/text/Utf.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "platform/PlainText.h"
+#include "platform/text/PlainText.h"
 
-#include "platform/Utf.h"
+#include "platform/text/Utf.h"
 
 #include <cstddef>
 

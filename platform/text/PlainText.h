@@ -2,7 +2,7 @@
 // Plain text files as the editor loads them. Windows-made Japanese text is
 // CP932 (0x5C is a backslash there, the NEC and IBM extensions included);
 // text made here is UTF-8; Notepad's "Unicode" is UTF-16 with a mark.
-#include "platform/CodePageDecoder.h"
+#include "platform/text/CodePageDecoder.h"
 
 #include <string>
 #include <string_view>

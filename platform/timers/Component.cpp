@@ -1,4 +1,4 @@
-#include "platform/Component.h"
+#include "platform/timers/Component.h"
 
 #include <algorithm>
 

@@ -11,9 +11,9 @@
 //
 // Idle cost: with no timer due the thread waits on a condition variable with
 // no deadline, so it does not wake at all.
-#include "platform/TimerService.h"
+#include "platform/timers/TimerService.h"
 
-#include "platform/TimerGrid.h"
+#include "platform/timers/TimerGrid.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -6,7 +6,7 @@
 // that on PulseAudio).
 #include "SoundServers.h"
 #include "TestFiles.h"
-#include "platform/WavPlayer.h"
+#include "platform/sound/WavPlayer.h"
 
 #include <chrono>
 #include <cstdlib>

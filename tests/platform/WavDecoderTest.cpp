@@ -1,4 +1,4 @@
-#include "platform/WavDecoder.h"
+#include "platform/sound/WavDecoder.h"
 
 #include "TestFiles.h"
 

@@ -2,7 +2,7 @@
 // Another timer service, the real one say, with a switch that makes timer
 // creation fail, so the "no timer" path runs against real ticks before and
 // after the failure. The switch may be flipped while timers run.
-#include "platform/TimerService.h"
+#include "platform/timers/TimerService.h"
 
 #include <atomic>
 #include <cstdint>

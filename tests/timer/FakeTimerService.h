@@ -1,7 +1,7 @@
 #pragma once
 // A timer service that runs no thread: it records every call, fires the
 // callbacks only when a test says so, and fails creation on demand.
-#include "platform/TimerService.h"
+#include "platform/timers/TimerService.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The real timer service on its own thread, at short periods. Bounds on
 // timing are lower bounds or generous upper ones, so a loaded machine only
 // makes these slower, never red.
-#include "platform/TimerService.h"
+#include "platform/timers/TimerService.h"
 
 #include "TimerProbe.h"
 

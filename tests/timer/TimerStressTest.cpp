@@ -2,7 +2,7 @@
 // ticks, meant for the ThreadSanitizer build: no tick after a stop has
 // returned, no deadlock (ctest's timeout bounds the run), no data race.
 #include "TimerProbe.h"
-#include "platform/TimerService.h"
+#include "platform/timers/TimerService.h"
 #include "timer/NewCtrls.h"
 
 #include <array>

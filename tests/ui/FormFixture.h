@@ -3,7 +3,7 @@
 // recorded instead of played, the random draw is fixed, and the timer
 // service only ticks when a test fires it. Each test makes its own window.
 #include "drill/Ports.h"
-#include "platform/TimerService.h"
+#include "platform/timers/TimerService.h"
 #include "ui/Application.h"
 #include "ui/Unit1.h"
 
