@@ -4,8 +4,8 @@
 // its own server and points the player at it before the player connects.
 #include "platform/sound/WavPlayer.h"
 
-#include "SoundServers.h"
-#include "TestFiles.h"
+#include "support/SoundServers.h"
+#include "support/TestFiles.h"
 
 #include <algorithm>
 #include <chrono>

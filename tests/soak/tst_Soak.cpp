@@ -2,12 +2,11 @@
 // 100,000 keystrokes and 10,000 clock ticks, with mode switches, resets and
 // region changes mixed in. Leaks are LeakSanitizer's to find (asan-ubsan
 // build); here the resident memory must stay flat once the window is warm.
-#include "../ui/FormFixture.h"
+#include "support/FormFixture.h"
 #include "ui/RadioGroup.h"
 
 #include <QRadioButton>
 #include <QTest>
-
 #include <fstream>
 #include <string>
 
@@ -30,8 +29,8 @@ constexpr bool kUnderSanitizer =
     false;
 #endif
 
-const Qt::Key kKeys[] = {Qt::Key_R, Qt::Key_F, Qt::Key_J, Qt::Key_Shift, Qt::Key_A,
-                         Qt::Key_Space, Qt::Key_N, Qt::Key_1, Qt::Key_M, Qt::Key_Q};
+const Qt::Key kKeys[] = {Qt::Key_R,     Qt::Key_F, Qt::Key_J, Qt::Key_Shift, Qt::Key_A,
+                         Qt::Key_Space, Qt::Key_N, Qt::Key_1, Qt::Key_M,     Qt::Key_Q};
 
 } // namespace
 

@@ -1,10 +1,10 @@
-#include "FakePorts.h"
+#include "support/FakePorts.h"
 
 #include <array>
 #include <cstdio>
 #include <utility>
 
-namespace drilltest {
+namespace tonpara_test {
 
 std::string colourName(drill::Colour c) {
     using namespace drill;
@@ -32,14 +32,6 @@ std::string colourName(drill::Colour c) {
     std::array<char, 16> hex{};
     std::snprintf(hex.data(), hex.size(), "0x%08X", c);
     return hex.data();
-}
-
-const drill::KeyCell& letterCell(char letter) {
-    const drill::KeyCell* cell = drill::letterCellByKeyCode(letter);
-    if (cell == nullptr) {
-        throw std::invalid_argument(std::string("no letter cell for ") + letter);
-    }
-    return *cell;
 }
 
 FakeWindow::FakeWindow(CallLog& log) : log_(log) {}
@@ -104,7 +96,9 @@ bool FakeWindow::timerOn(std::string_view timer) const {
 }
 
 void FakeSound::playSync(std::string_view fileName) {
-    log_.add("play ", fileName);
+    if (log_ != nullptr) {
+        log_->add("play ", fileName);
+    }
     played.emplace_back(fileName);
     if (onPlay) {
         onPlay();
@@ -112,13 +106,15 @@ void FakeSound::playSync(std::string_view fileName) {
 }
 
 void FakeRandom::reseedFromTimeOfDay() {
-    log_.add("reseed");
+    if (log_ != nullptr) {
+        log_->add("reseed");
+    }
     ++reseeds;
 }
 
 int FakeRandom::draw(int n) {
-    if (log_.enabled) {
-        log_.add("draw ", std::to_string(n));
+    if (log_ != nullptr && log_->enabled) {
+        log_->add("draw ", std::to_string(n));
     }
     if (uniform) {
         return uniform(n);
@@ -131,27 +127,4 @@ int FakeRandom::draw(int n) {
     return k;
 }
 
-DrillFixture::DrillFixture() {
-    // The stored form: "0" in every value label but Label18, which starts
-    // empty, and the first trial length.
-    for (const char* label : {"Label4", "Label6", "StaticText55", "StaticText56", "StaticText57",
-                              "Label14", "StaticText61"}) {
-        window_.captions[label] = "0";
-    }
-    window_.captions["Label15"] = "1";
-    drill_.FormActivate();
-    log_.calls.clear();
-}
-
-void DrillFixture::keyDown(std::uint16_t code) {
-    std::uint16_t key = code;
-    drill_.FormKeyDown(key);
-    EXPECT_EQ(key, code) << "the key code must reach the focused control unchanged";
-}
-
-void DrillFixture::switchMode(int item) {
-    window_.itemIndices["RadioGroup2"] = item;
-    drill_.RadioGroup2Click();
-}
-
-} // namespace drilltest
+} // namespace tonpara_test

@@ -1,16 +1,12 @@
 #pragma once
-// Recording stand-ins for the drill's three ports, sharing one call log so a
-// test can check the order in which a handler reaches the window, the sound
-// and the random generator.
+// Recording stand-ins for the drill's three ports. Given one call log to
+// share, they let a test check the order in which a handler reaches the
+// window, the sound and the random generator; without one they only record.
 #include "drill/Colour.h"
-#include "drill/Drill.h"
-#include "drill/KeyCells.h"
 #include "drill/Ports.h"
 
-#include <cstdint>
 #include <deque>
 #include <functional>
-#include <gtest/gtest.h>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -18,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace drilltest {
+namespace tonpara_test {
 
 struct CallLog {
     bool enabled = true;
@@ -32,24 +28,6 @@ struct CallLog {
 };
 
 std::string colourName(drill::Colour c);
-
-// Names a parameterised case after its row's `name`.
-struct CaseName {
-    template <class Row> std::string operator()(const ::testing::TestParamInfo<Row>& p) const {
-        return p.param.name;
-    }
-};
-
-// Names a case parameterised by a mode selector item.
-struct ModeName {
-    std::string operator()(const ::testing::TestParamInfo<int>& p) const {
-        static constexpr const char* kNames[] = {"Standard", "TimeTrial", "WordProcessor"};
-        return kNames[p.param];
-    }
-};
-
-// The letter cell of a capital letter; throws for anything else.
-const drill::KeyCell& letterCell(char letter);
 
 // Stands for EMMTimerError: the drill must let whatever a port throws pass
 // through unchanged, so the test only needs a type of its own to recognise.
@@ -91,22 +69,25 @@ private:
 
 class FakeSound : public drill::SoundPort {
 public:
-    explicit FakeSound(CallLog& log) : log_(log) {}
+    FakeSound() = default;
+    explicit FakeSound(CallLog& log) : log_(&log) {}
     void playSync(std::string_view fileName) override;
 
     std::vector<std::string> played;
-    // Runs while the sound "plays", to look at the drill at that moment.
+    // Runs while the sound "plays", as if the sound took time: to look at
+    // the drill, or to make things happen, at that moment.
     std::function<void()> onPlay;
 
 private:
-    CallLog& log_;
+    CallLog* log_ = nullptr;
 };
 
 // Hands out scripted numbers, then 0; or, once `uniform` is set, draws from a
 // real uniform generator.
 class FakeRandom : public drill::RandomPort {
 public:
-    explicit FakeRandom(CallLog& log) : log_(log) {}
+    FakeRandom() = default;
+    explicit FakeRandom(CallLog& log) : log_(&log) {}
     void reseedFromTimeOfDay() override;
     int draw(int n) override;
 
@@ -115,33 +96,7 @@ public:
     int reseeds = 0;
 
 private:
-    CallLog& log_;
+    CallLog* log_ = nullptr;
 };
 
-// A drill right after its first activation, over a window that stands as the
-// stored form leaves it, with the log emptied.
-class DrillFixture : public ::testing::Test {
-protected:
-    DrillFixture();
-
-    void keyDown(std::uint16_t code);
-    void keyDown(char letter) { keyDown(static_cast<std::uint16_t>(letter)); }
-    void keyUp() { drill_.FormKeyUp(); }
-    void press(char letter) {
-        keyDown(letter);
-        keyUp();
-    }
-    void switchMode(int item);
-    const drill::DrillState& state() const { return drill_.state(); }
-    std::string shown(std::string_view control) const { return window_.shown(control); }
-
-    static constexpr std::uint16_t kShift = 16;
-
-    CallLog log_;
-    FakeWindow window_{log_};
-    FakeSound sound_{log_};
-    FakeRandom random_{log_};
-    drill::Drill drill_{window_, sound_, random_};
-};
-
-} // namespace drilltest
+} // namespace tonpara_test

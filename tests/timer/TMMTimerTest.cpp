@@ -1,6 +1,6 @@
 // TMMTimer's restart rules, driven through a fake service so that every
 // start and stop is visible and every tick comes exactly when the test says.
-#include "FakeTimerService.h"
+#include "support/FakeTimerService.h"
 #include "timer/NewCtrls.h"
 
 #include <functional>

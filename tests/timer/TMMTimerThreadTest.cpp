@@ -1,7 +1,7 @@
 // TMMTimer on the real timer service: ticks come on the service's thread,
 // and every way of stopping really stops them.
-#include "FailableTimerService.h"
-#include "TimerProbe.h"
+#include "support/FailableTimerService.h"
+#include "support/TimerProbe.h"
 #include "timer/NewCtrls.h"
 
 #include <atomic>

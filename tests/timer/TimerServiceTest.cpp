@@ -3,7 +3,7 @@
 // makes these slower, never red.
 #include "platform/timers/TimerService.h"
 
-#include "TimerProbe.h"
+#include "support/TimerProbe.h"
 
 #include <atomic>
 #include <chrono>

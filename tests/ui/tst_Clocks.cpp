@@ -2,7 +2,7 @@
 // handlers, never once their timer has been stopped (not even a tick
 // already queued), deferred while a handler is under way, and gone with
 // the window.
-#include "FormFixture.h"
+#include "support/FormFixture.h"
 #include "ui/RadioGroup.h"
 #include "ui/TextControl.h"
 

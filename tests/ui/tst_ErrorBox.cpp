@@ -1,7 +1,7 @@
 // The handler boundary: the error box's text rule, work deferred while a
 // handler (or its error box) is under way, and the timer service's "no
 // timer" failure shown once for the key-down that met it.
-#include "FormFixture.h"
+#include "support/FormFixture.h"
 #include "ui/HandlerBoundary.h"
 #include "ui/RadioGroup.h"
 

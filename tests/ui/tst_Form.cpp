@@ -1,10 +1,10 @@
 // The stored window as built and right after start-up: every control where
 // the stored form puts it, the visual settings that matter, the stacking,
 // colours that follow, focus and tab order, and the first activation.
-#include "FormFixture.h"
 #include "drill/Colour.h"
 #include "drill/ControlNames.h"
 #include "drill/KeyCells.h"
+#include "support/FormFixture.h"
 #include "ui/Colours.h"
 #include "ui/Fonts.h"
 #include "ui/RadioGroup.h"

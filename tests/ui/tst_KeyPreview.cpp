@@ -1,7 +1,7 @@
 // Key preview: every key-down and key-up reaches the drill exactly once,
 // before the focused control, which still gets the key; letters give their
 // code whatever the modifiers or layout; auto-repeat counts key-downs only.
-#include "FormFixture.h"
+#include "support/FormFixture.h"
 #include "ui/KeyCodes.h"
 #include "ui/RadioGroup.h"
 #include "ui/TextControl.h"
