@@ -37,12 +37,12 @@ const Qt::Key kKeys[] = {Qt::Key_R,     Qt::Key_F, Qt::Key_J, Qt::Key_Shift, Qt:
 class TestSoak : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { testing_ui::prepareTestApplication(); }
+    void initTestCase() { tonpara_test::prepareTestApplication(); }
     void longSessionKeepsMemoryFlat();
 };
 
 void TestSoak::longSessionKeepsMemoryFlat() {
-    testing_ui::FormFixture f;
+    tonpara_test::FormFixture f;
     QVERIFY(f.start());
     auto* mode = f.control<ui::RadioGroup>("RadioGroup2");
     QVERIFY(mode != nullptr);
@@ -61,8 +61,8 @@ void TestSoak::longSessionKeepsMemoryFlat() {
         f.release(key);
         if (i % kTicksEvery == 0) {
             // Whichever clock runs ticks; the other has no platform timer.
-            bool fired = f.timers.fire(f.form->timer("MMTimer1"));
-            fired = f.timers.fire(f.form->timer("MMTimer2")) || fired;
+            bool fired = f.timers.fire(&f.form->timer("MMTimer1"));
+            fired = f.timers.fire(&f.form->timer("MMTimer2")) || fired;
             ticks += fired ? 1 : 0;
             QCoreApplication::processEvents();
         }

@@ -12,6 +12,8 @@
 
 namespace {
 
+using tonpara_test::FakeTimerService;
+
 struct Harness {
     FakeTimerService service;
     std::unique_ptr<TMMTimer> timer = std::make_unique<TMMTimer>(nullptr, service);
@@ -249,7 +251,7 @@ TEST_P(TMMTimerRules, ServiceCallsTicksAndRunningTimers) {
     c.act(h);
     EXPECT_EQ(h.service.calls, c.calls);
     EXPECT_EQ(h.handled, c.handled);
-    EXPECT_EQ(h.service.liveCount(), c.running);
+    EXPECT_EQ(h.service.runningCount(), c.running);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TMMTimerRules, testing::ValuesIn(kCases),
@@ -286,6 +288,7 @@ TEST(TMMTimer, CallbackRunsTickOverride) {
     EXPECT_EQ(timer.ticks, 2);
     EXPECT_EQ(handled, 0);
     timer.SetEnabled(false);
+    EXPECT_EQ(service.calls, (std::vector<std::string>{"set 10", "kill 1"}));
 }
 
 } // namespace

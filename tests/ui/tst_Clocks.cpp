@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QtTest>
 
-using testing_ui::FormFixture;
+using tonpara_test::FormFixture;
 
 namespace {
 
@@ -36,7 +36,7 @@ protected:
 class TestClocks : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { testing_ui::prepareTestApplication(); }
+    void initTestCase() { tonpara_test::prepareTestApplication(); }
 
     void elapsedTickShowsMinutesAndSeconds();
     void queuedTickOfAStoppedTimerIsDropped();
@@ -55,7 +55,7 @@ void TestClocks::elapsedTickShowsMinutesAndSeconds() {
     const TMMTimer& clock = f.form->timer("MMTimer1");
     QVERIFY(clock.Enabled());
     for (int tick = 1; tick <= 61; ++tick) {
-        QVERIFY(f.timers.fire(clock));
+        QVERIFY(f.timers.fire(&clock));
         QCoreApplication::processEvents();
     }
     QCOMPARE(f.caption("StaticText55"), "1");
@@ -70,8 +70,8 @@ void TestClocks::queuedTickOfAStoppedTimerIsDropped() {
     FormFixture f;
     QVERIFY(f.start());
     f.type(Qt::Key_A);
-    QVERIFY(f.timers.fire(f.form->timer("MMTimer1"))); // queued, not yet applied
-    clickNow(f, "StaticText59");                       // the standard reset
+    QVERIFY(f.timers.fire(&f.form->timer("MMTimer1"))); // queued, not yet applied
+    clickNow(f, "StaticText59");                        // the standard reset
     QCoreApplication::processEvents();
     QCOMPARE(f.state().ElapsedSeconds, 0);
     QCOMPARE(f.caption("StaticText56"), "0");
@@ -81,7 +81,7 @@ void TestClocks::queuedTickOfAStoppedAndRestartedTimerIsDropped() {
     FormFixture f;
     QVERIFY(f.start());
     f.type(Qt::Key_A);
-    QVERIFY(f.timers.fire(f.form->timer("MMTimer1")));
+    QVERIFY(f.timers.fire(&f.form->timer("MMTimer1")));
     clickNow(f, "StaticText59");
     // The next key-down enables the clock again before the old tick is
     // taken from the queue: enabled, but not the run that tick belongs to.
@@ -95,10 +95,10 @@ void TestClocks::tickWaitsForTheHandlerUnderWay() {
     FormFixture f;
     QVERIFY(f.start());
     int secondsDuringSound = -1;
-    f.sound.whilePlaying = [&] {
+    f.sound.onPlay = [&] {
         // A tick arriving while the release is handled, even through a
         // nested event loop (as a dialog or the error box would run).
-        f.timers.fire(f.form->timer("MMTimer1"));
+        f.timers.fire(&f.form->timer("MMTimer1"));
         QCoreApplication::processEvents();
         secondsDuringSound = f.state().ElapsedSeconds;
     };
@@ -114,7 +114,7 @@ void TestClocks::elapsedTickPaintsAtOnce() {
     f.type(Qt::Key_A);
     QTest::qWait(50); // let the window settle its first paints
     PaintCounter counter(f.control("StaticText56"));
-    f.timers.fire(f.form->timer("MMTimer1"));
+    f.timers.fire(&f.form->timer("MMTimer1"));
     // Only the queued tick itself runs here; a paint within it can only
     // come from the tick's own immediate update.
     QCoreApplication::sendPostedEvents(f.form.get(), QEvent::MetaCall);
@@ -129,11 +129,11 @@ void TestClocks::countdownStopsItselfAtTimeUp() {
     QVERIFY(!f.control("Panel10")->isHidden());
     f.type(Qt::Key_A);
     const TMMTimer& countdown = f.form->timer("MMTimer2");
-    QVERIFY(f.timers.fire(countdown));
+    QVERIFY(f.timers.fire(&countdown));
     QCoreApplication::processEvents();
     QCOMPARE(f.caption("Label18"), "59");
     for (int tick = 2; tick <= 60; ++tick) {
-        QVERIFY(f.timers.fire(countdown));
+        QVERIFY(f.timers.fire(&countdown));
         QCoreApplication::processEvents();
     }
     QCOMPARE(f.caption("Label18"), "0");
@@ -160,7 +160,7 @@ void TestClocks::noTickReachesAReleasedWindow() {
     FormFixture f;
     QVERIFY(f.start());
     f.type(Qt::Key_A);
-    QVERIFY(f.timers.fire(f.form->timer("MMTimer1")));
+    QVERIFY(f.timers.fire(&f.form->timer("MMTimer1")));
     f.form.reset();
     QCOMPARE(f.timers.runningCount(), std::size_t{0});
     QCoreApplication::processEvents(); // the queued tick must go nowhere

@@ -16,7 +16,7 @@
 #include <QtTest>
 #include <stdexcept>
 
-using testing_ui::FormFixture;
+using tonpara_test::FormFixture;
 
 namespace {
 
@@ -66,7 +66,7 @@ private:
 class TestErrorBox : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { testing_ui::prepareTestApplication(); }
+    void initTestCase() { tonpara_test::prepareTestApplication(); }
 
     void fullStopRule_data();
     void fullStopRule();

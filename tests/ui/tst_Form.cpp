@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-using testing_ui::FormFixture;
+using tonpara_test::FormFixture;
 
 namespace {
 
@@ -46,7 +46,7 @@ int stackIndex(const QWidget* widget) {
 class TestForm : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { testing_ui::prepareTestApplication(); }
+    void initTestCase() { tonpara_test::prepareTestApplication(); }
 
     void everyStoredControlIsBuiltInPlace();
     void everyNameCodeUsesIsAStoredControl();

@@ -12,12 +12,12 @@
 #include <QTextEdit>
 #include <QtTest>
 
-using testing_ui::FormFixture;
+using tonpara_test::FormFixture;
 
 class TestKeyPreview : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { testing_ui::prepareTestApplication(); }
+    void initTestCase() { tonpara_test::prepareTestApplication(); }
 
     void virtualKeyCodes_data();
     void virtualKeyCodes();
@@ -205,7 +205,7 @@ void TestKeyPreview::keysTypedDuringASoundFollowInOrder() {
     FormFixture f;
     QVERIFY(f.start());
     std::vector<std::string> seenAtEachSound;
-    f.sound.whilePlaying = [&] {
+    f.sound.onPlay = [&] {
         seenAtEachSound.push_back(f.caption("statictext50") + "/" +
                                   std::to_string(f.state().HitCount));
         if (f.sound.played.size() == 1) {
