@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace tonpara_test {
+
 class FailableTimerService final : public platform::TimerService {
 public:
     explicit FailableTimerService(platform::TimerService& inner) : inner_(inner) {}
@@ -26,3 +28,5 @@ public:
 private:
     platform::TimerService& inner_;
 };
+
+} // namespace tonpara_test

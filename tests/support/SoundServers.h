@@ -5,6 +5,8 @@
 // sink named "null" as its default sink, and this process is pointed at it
 // with PULSE_SERVER. MonitorRecorder hears what reaches the sink by running
 // parec on the sink's monitor.
+#include "support/WaitUntil.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -33,19 +35,6 @@ extern char** environ;
 namespace tonpara_test {
 
 using SteadyClock = std::chrono::steady_clock;
-
-template <class Predicate>
-bool waitUntil(Predicate done, std::chrono::milliseconds timeout,
-               std::chrono::milliseconds step = std::chrono::milliseconds(10)) {
-    const auto deadline = SteadyClock::now() + timeout;
-    while (!done()) {
-        if (SteadyClock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(step);
-    }
-    return true;
-}
 
 inline bool haveProgram(const std::string& name) {
     const char* path = std::getenv("PATH");

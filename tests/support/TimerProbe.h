@@ -1,11 +1,11 @@
 #pragma once
-// Helpers for tests against the real timer service: a callback target that
-// runs a test-supplied body, and a bounded wait for a condition.
+// A callback target for tests against the real timer service: counts the
+// ticks and runs a test-supplied body on each.
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <functional>
-#include <thread>
+
+namespace tonpara_test {
 
 struct TimerProbe {
     std::atomic<int> ticks{0};
@@ -23,15 +23,4 @@ struct TimerProbe {
     std::uintptr_t user() { return reinterpret_cast<std::uintptr_t>(this); }
 };
 
-// Generous on purpose: the machine may be loaded; a pass comes much sooner.
-inline bool waitUntil(const std::function<bool()>& condition,
-                      std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+} // namespace tonpara_test

@@ -4,6 +4,7 @@
 #include "platform/timers/TimerService.h"
 
 #include "support/TimerProbe.h"
+#include "support/WaitUntil.h"
 
 #include <atomic>
 #include <chrono>
@@ -16,6 +17,8 @@
 namespace {
 
 using namespace std::chrono_literals;
+using tonpara_test::TimerProbe;
+using tonpara_test::waitUntil;
 using Clock = std::chrono::steady_clock;
 
 platform::TimerService& service() {

@@ -2,7 +2,6 @@
 // ticks, meant for the ThreadSanitizer build: no tick after a stop has
 // returned, no deadlock (ctest's timeout bounds the run), no data race.
 #include "platform/timers/TimerService.h"
-#include "support/TimerProbe.h"
 #include "timer/NewCtrls.h"
 
 #include <array>
