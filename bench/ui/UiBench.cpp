@@ -7,8 +7,9 @@
 //     a private X server (Xvfb), median of several launches, and the
 //     resident memory after start-up there and offscreen.
 // Run without arguments; "--first-paint" is the child run under Xvfb.
-#include "../BenchFigure.h"
+#include "bench/BenchFigure.h"
 #include "platform/timers/TimerService.h"
+#include "support/PaintCounter.h"
 #include "ui/Application.h"
 #include "ui/Unit1.h"
 
@@ -46,17 +47,6 @@ public:
     int draw(int) override { return 0; }
 };
 
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        paints += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
-};
-
 double residentMegabytes() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) {
@@ -86,8 +76,7 @@ void keyCycles(TForm1& form, Qt::Key key, const char* path) {
     constexpr int kWarmUp = 200;
     constexpr int kCycles = 2000;
     QWindow* window = form.windowHandle();
-    PaintCounter counter;
-    form.control("Label4")->installEventFilter(&counter);
+    tonpara_test::PaintCounter counter(form.control("Label4"));
     std::vector<double> micros;
     micros.reserve(kCycles);
     for (int i = 0; i < kWarmUp + kCycles; ++i) {

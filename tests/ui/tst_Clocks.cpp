@@ -3,6 +3,7 @@
 // already queued), deferred while a handler is under way, and gone with
 // the window.
 #include "support/FormFixture.h"
+#include "support/PaintCounter.h"
 #include "ui/RadioGroup.h"
 #include "ui/TextControl.h"
 
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 using tonpara_test::FormFixture;
+using tonpara_test::PaintCounter;
 
 namespace {
 
@@ -18,18 +20,6 @@ namespace {
 void clickNow(FormFixture& f, std::string_view name) {
     QVERIFY(QMetaObject::invokeMethod(f.control(name), "clicked", Qt::DirectConnection));
 }
-
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        paints += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
-};
 
 } // namespace
 
