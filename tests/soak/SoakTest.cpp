@@ -34,14 +34,14 @@ const Qt::Key kKeys[] = {Qt::Key_R,     Qt::Key_F, Qt::Key_J, Qt::Key_Shift, Qt:
 
 } // namespace
 
-class TestSoak : public QObject {
+class SoakTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { tonpara_test::prepareTestApplication(); }
     void longSessionKeepsMemoryFlat();
 };
 
-void TestSoak::longSessionKeepsMemoryFlat() {
+void SoakTest::longSessionKeepsMemoryFlat() {
     tonpara_test::FormFixture f;
     QVERIFY(f.start());
     auto* mode = f.control<ui::RadioGroup>("RadioGroup2");
@@ -101,5 +101,5 @@ void TestSoak::longSessionKeepsMemoryFlat() {
     }
 }
 
-QTEST_MAIN(TestSoak)
-#include "tst_Soak.moc"
+QTEST_MAIN(SoakTest)
+#include "SoakTest.moc"

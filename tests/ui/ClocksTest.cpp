@@ -23,7 +23,7 @@ void clickNow(FormFixture& f, std::string_view name) {
 
 } // namespace
 
-class TestClocks : public QObject {
+class ClocksTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { tonpara_test::prepareTestApplication(); }
@@ -38,7 +38,7 @@ private Q_SLOTS:
     void noTickReachesAReleasedWindow();
 };
 
-void TestClocks::elapsedTickShowsMinutesAndSeconds() {
+void ClocksTest::elapsedTickShowsMinutesAndSeconds() {
     FormFixture f;
     QVERIFY(f.start());
     f.type(Qt::Key_A);
@@ -56,7 +56,7 @@ void TestClocks::elapsedTickShowsMinutesAndSeconds() {
     QCOMPARE(f.state().ElapsedSeconds, 61);
 }
 
-void TestClocks::queuedTickOfAStoppedTimerIsDropped() {
+void ClocksTest::queuedTickOfAStoppedTimerIsDropped() {
     FormFixture f;
     QVERIFY(f.start());
     f.type(Qt::Key_A);
@@ -67,7 +67,7 @@ void TestClocks::queuedTickOfAStoppedTimerIsDropped() {
     QCOMPARE(f.caption("StaticText56"), "0");
 }
 
-void TestClocks::queuedTickOfAStoppedAndRestartedTimerIsDropped() {
+void ClocksTest::queuedTickOfAStoppedAndRestartedTimerIsDropped() {
     FormFixture f;
     QVERIFY(f.start());
     f.type(Qt::Key_A);
@@ -81,7 +81,7 @@ void TestClocks::queuedTickOfAStoppedAndRestartedTimerIsDropped() {
     QCOMPARE(f.caption("StaticText56"), "0");
 }
 
-void TestClocks::tickWaitsForTheHandlerUnderWay() {
+void ClocksTest::tickWaitsForTheHandlerUnderWay() {
     FormFixture f;
     QVERIFY(f.start());
     int secondsDuringSound = -1;
@@ -98,7 +98,7 @@ void TestClocks::tickWaitsForTheHandlerUnderWay() {
     QCOMPARE(f.caption("StaticText56"), "1");
 }
 
-void TestClocks::elapsedTickPaintsAtOnce() {
+void ClocksTest::elapsedTickPaintsAtOnce() {
     FormFixture f;
     QVERIFY(f.start());
     f.type(Qt::Key_A);
@@ -112,7 +112,7 @@ void TestClocks::elapsedTickPaintsAtOnce() {
     QVERIFY(counter.paints > 0);
 }
 
-void TestClocks::countdownStopsItselfAtTimeUp() {
+void ClocksTest::countdownStopsItselfAtTimeUp() {
     FormFixture f;
     QVERIFY(f.start());
     QTest::mouseClick(f.control<ui::RadioGroup>("RadioGroup2")->itemButton(1), Qt::LeftButton);
@@ -133,7 +133,7 @@ void TestClocks::countdownStopsItselfAtTimeUp() {
     QCOMPARE(f.control("statictext48")->palette().color(QPalette::Window), QColor(Qt::yellow));
 }
 
-void TestClocks::realServiceTicksAndStops() {
+void ClocksTest::realServiceTicksAndStops() {
     FormFixture f;
     QVERIFY(f.start(&platform::systemTimerService()));
     f.type(Qt::Key_A);
@@ -146,7 +146,7 @@ void TestClocks::realServiceTicksAndStops() {
     QCOMPARE(f.state().ElapsedSeconds, 0);
 }
 
-void TestClocks::noTickReachesAReleasedWindow() {
+void ClocksTest::noTickReachesAReleasedWindow() {
     FormFixture f;
     QVERIFY(f.start());
     f.type(Qt::Key_A);
@@ -156,5 +156,5 @@ void TestClocks::noTickReachesAReleasedWindow() {
     QCoreApplication::processEvents(); // the queued tick must go nowhere
 }
 
-QTEST_MAIN(TestClocks)
-#include "tst_Clocks.moc"
+QTEST_MAIN(ClocksTest)
+#include "ClocksTest.moc"

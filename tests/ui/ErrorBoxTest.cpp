@@ -63,7 +63,7 @@ private:
 
 } // namespace
 
-class TestErrorBox : public QObject {
+class ErrorBoxTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { tonpara_test::prepareTestApplication(); }
@@ -76,7 +76,7 @@ private Q_SLOTS:
     void fileNameIsShownAsPlainText();
 };
 
-void TestErrorBox::fullStopRule_data() {
+void ErrorBoxTest::fullStopRule_data() {
     QTest::addColumn<QByteArray>("message");
     QTest::addColumn<QString>("shown");
     QTest::newRow("timer error") << QByteArray("No timer available")
@@ -96,7 +96,7 @@ void TestErrorBox::fullStopRule_data() {
     QTest::newRow("empty message gets nothing") << QByteArray() << QString();
 }
 
-void TestErrorBox::fullStopRule() {
+void ErrorBoxTest::fullStopRule() {
     QFETCH(QByteArray, message);
     QFETCH(QString, shown);
     const std::string_view utf8(message.constData(), static_cast<std::size_t>(message.size()));
@@ -104,7 +104,7 @@ void TestErrorBox::fullStopRule() {
     QCOMPARE(ui::needsFullStop(utf8), shown.size() > QString::fromUtf8(message).size());
 }
 
-void TestErrorBox::boundaryShowsTheErrorAndGoesOn() {
+void ErrorBoxTest::boundaryShowsTheErrorAndGoesOn() {
     QStringList shown;
     ui::HandlerBoundary boundary([&](const QString& text) { shown << text; });
     int steps = 0;
@@ -117,7 +117,7 @@ void TestErrorBox::boundaryShowsTheErrorAndGoesOn() {
     QCOMPARE(steps, 2);
 }
 
-void TestErrorBox::workWaitsForTheOutermostHandler() {
+void ErrorBoxTest::workWaitsForTheOutermostHandler() {
     std::vector<std::string> order;
     ui::HandlerBoundary* self = nullptr;
     ui::HandlerBoundary boundary([&](const QString&) {
@@ -139,7 +139,7 @@ void TestErrorBox::workWaitsForTheOutermostHandler() {
     QVERIFY(!boundary.busy());
 }
 
-void TestErrorBox::noTimerAvailableIsShownOncePerFailure() {
+void ErrorBoxTest::noTimerAvailableIsShownOncePerFailure() {
     FormFixture f;
     f.timers.failCreation = true;
     QVERIFY(f.start());
@@ -176,7 +176,7 @@ void TestErrorBox::noTimerAvailableIsShownOncePerFailure() {
 
 // The name of a missing file, typed into the real Load dialog, comes back
 // in the box exactly as typed: no line break, no italics, no lost tags.
-void TestErrorBox::fileNameIsShownAsPlainText() {
+void ErrorBoxTest::fileNameIsShownAsPlainText() {
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("a<br>b <i>c d.txt"));
     FormFixture f;
@@ -208,5 +208,5 @@ void TestErrorBox::fileNameIsShownAsPlainText() {
     QCOMPARE(answerer.shown.front().shownText, expected);
 }
 
-QTEST_MAIN(TestErrorBox)
-#include "tst_ErrorBox.moc"
+QTEST_MAIN(ErrorBoxTest)
+#include "ErrorBoxTest.moc"

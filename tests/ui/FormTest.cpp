@@ -43,7 +43,7 @@ int stackIndex(const QWidget* widget) {
 
 } // namespace
 
-class TestForm : public QObject {
+class FormTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { tonpara_test::prepareTestApplication(); }
@@ -65,7 +65,7 @@ private Q_SLOTS:
     void smallWindowScrollsAndKeepsPlaces();
 };
 
-void TestForm::everyStoredControlIsBuiltInPlace() {
+void FormTest::everyStoredControlIsBuiltInPlace() {
     FormFixture f;
     QVERIFY(f.start());
     for (const ui::StoredControl& row : ui::storedForm()) {
@@ -96,7 +96,7 @@ void TestForm::everyStoredControlIsBuiltInPlace() {
     }
 }
 
-void TestForm::everyNameCodeUsesIsAStoredControl() {
+void FormTest::everyNameCodeUsesIsAStoredControl() {
     const auto stored = ui::storedForm();
     for (std::string_view name : drill::names::kStoredControls) {
         const bool found = std::any_of(stored.begin(), stored.end(),
@@ -111,7 +111,7 @@ void TestForm::everyNameCodeUsesIsAStoredControl() {
     }
 }
 
-void TestForm::controlSettings_data() {
+void FormTest::controlSettings_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QColor>("colour"); // invalid: not checked
     QTest::addColumn<int>("fontPixels");
@@ -151,7 +151,7 @@ void TestForm::controlSettings_data() {
         << "StaticText63" << QColor(Qt::green) << 16 << noFocus << 0;
 }
 
-void TestForm::controlSettings() {
+void FormTest::controlSettings() {
     QFETCH(QString, name);
     QFETCH(QColor, colour);
     QFETCH(int, fontPixels);
@@ -174,14 +174,14 @@ void TestForm::controlSettings() {
     }
 }
 
-void TestForm::windowFaceIsTheFaceTheLayoutsFaceResolvesTo() {
+void FormTest::windowFaceIsTheFaceTheLayoutsFaceResolvesTo() {
     // The controls ask for the installed face directly; it must be the one
     // Qt and fontconfig pick for the layout's own face name.
     QCOMPARE(QFontInfo(QFont(ui::layoutFaceName())).family(), ui::windowFace());
     QCOMPARE(QFontInfo(ui::layoutFont(16)).family(), ui::windowFace());
 }
 
-void TestForm::autoSizedCaptionsTakeTheirTextsSize() {
+void FormTest::autoSizedCaptionsTakeTheirTextsSize() {
     if (ui::windowFace() != QStringLiteral("IPAPGothic")) {
         QSKIP("the sizes below are those of IPAPGothic, the face the layout was made for");
     }
@@ -200,7 +200,7 @@ void TestForm::autoSizedCaptionsTakeTheirTextsSize() {
     }
 }
 
-void TestForm::stackingFollowsCreationOrderAboveSurfaces() {
+void FormTest::stackingFollowsCreationOrderAboveSurfaces() {
     FormFixture f;
     QVERIFY(f.start());
     // Panel1: drawing, then motto, then every key cell.
@@ -222,7 +222,7 @@ void TestForm::stackingFollowsCreationOrderAboveSurfaces() {
     QVERIFY(stackIndex(f.control("Panel9")) < stackIndex(f.control("Panel10")));
 }
 
-void TestForm::uncolouredControlsFollowTheWindowColour() {
+void FormTest::uncolouredControlsFollowTheWindowColour() {
     FormFixture f;
     QVERIFY(f.start());
     const QColor teal(0, 128, 128);
@@ -243,7 +243,7 @@ void TestForm::uncolouredControlsFollowTheWindowColour() {
     QCOMPARE(background(f.control("statictext49")), teal);
 }
 
-void TestForm::stateRightAfterStartUp() {
+void FormTest::stateRightAfterStartUp() {
     FormFixture f;
     QVERIFY(f.start());
     QCOMPARE(f.form->windowTitle(), QStringLiteral("Tonpara"));
@@ -276,7 +276,7 @@ void TestForm::stateRightAfterStartUp() {
     QVERIFY(!f.form->windowIcon().isNull());
 }
 
-void TestForm::activationRunsOnlyOnce() {
+void FormTest::activationRunsOnlyOnce() {
     FormFixture f;
     QVERIFY(f.start());
     f.click("Button4");
@@ -295,7 +295,7 @@ void TestForm::activationRunsOnlyOnce() {
     QCOMPARE(f.state().KeyCount, 1);
 }
 
-void TestForm::tabReachesOnlyTheSelectorsAndTheShownEditor() {
+void FormTest::tabReachesOnlyTheSelectorsAndTheShownEditor() {
     FormFixture f;
     QVERIFY(f.start());
     auto* keyboard = f.control<ui::RadioGroup>("RadioGroup1");
@@ -328,7 +328,7 @@ void TestForm::tabReachesOnlyTheSelectorsAndTheShownEditor() {
 // A click on what takes no focus (picture, static text, panel, the window's
 // background, a selector's frame) leaves the focus where it was: on the
 // window at start, on the editor once the learner has clicked into it.
-void TestForm::clicksOnPassiveControlsKeepTheFocus() {
+void FormTest::clicksOnPassiveControlsKeepTheFocus() {
     FormFixture f;
     QVERIFY(f.start());
     const auto clickAt = [&](std::string_view name, std::optional<QPoint> at = {}) {
@@ -367,7 +367,7 @@ void TestForm::clicksOnPassiveControlsKeepTheFocus() {
     QCOMPARE(editor->toPlainText(), typed);
 }
 
-void TestForm::enterAndEscapeNeverPressTheCloseButton() {
+void FormTest::enterAndEscapeNeverPressTheCloseButton() {
     FormFixture f;
     QVERIFY(f.start());
     auto* close = f.control<QPushButton>("BitBtn1");
@@ -385,7 +385,7 @@ void TestForm::enterAndEscapeNeverPressTheCloseButton() {
     QVERIFY(f.form->isVisible());
 }
 
-void TestForm::captionsAreAccessibleNames() {
+void FormTest::captionsAreAccessibleNames() {
     // A screen reader reads the accessible name; setting it is also what
     // sends the name-changed event, so the next task key gets spoken.
     FormFixture f;
@@ -399,7 +399,7 @@ void TestForm::captionsAreAccessibleNames() {
     QCOMPARE(f.control("statictext50")->accessibleName(), QStringLiteral("F"));
 }
 
-void TestForm::smallWindowScrollsAndKeepsPlaces() {
+void FormTest::smallWindowScrollsAndKeepsPlaces() {
     FormFixture f;
     QVERIFY(f.start());
     auto* scroll = f.form->findChild<QScrollArea*>();
@@ -413,5 +413,5 @@ void TestForm::smallWindowScrollsAndKeepsPlaces() {
     QCOMPARE(f.control("BitBtn1")->pos(), QPoint(594, 485));
 }
 
-QTEST_MAIN(TestForm)
-#include "tst_Form.moc"
+QTEST_MAIN(FormTest)
+#include "FormTest.moc"

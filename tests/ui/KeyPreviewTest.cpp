@@ -14,7 +14,7 @@
 
 using tonpara_test::FormFixture;
 
-class TestKeyPreview : public QObject {
+class KeyPreviewTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { tonpara_test::prepareTestApplication(); }
@@ -30,7 +30,7 @@ private Q_SLOTS:
     void keysTypedDuringASoundFollowInOrder();
 };
 
-void TestKeyPreview::virtualKeyCodes_data() {
+void KeyPreviewTest::virtualKeyCodes_data() {
     QTest::addColumn<int>("qtKey");
     QTest::addColumn<uint>("scanCode");
     QTest::addColumn<bool>("keypad");
@@ -61,7 +61,7 @@ void TestKeyPreview::virtualKeyCodes_data() {
     QTest::newRow("unmapped punctuation") << int(Qt::Key_BracketLeft) << 34u << false << true << 0;
 }
 
-void TestKeyPreview::virtualKeyCodes() {
+void KeyPreviewTest::virtualKeyCodes() {
     QFETCH(int, qtKey);
     QFETCH(uint, scanCode);
     QFETCH(bool, keypad);
@@ -74,7 +74,7 @@ namespace {
 enum class Focus { Window, RadioButton, PushButton, Editor };
 }
 
-void TestKeyPreview::exactlyOnceWhateverHasTheFocus_data() {
+void KeyPreviewTest::exactlyOnceWhateverHasTheFocus_data() {
     QTest::addColumn<int>("focus");
     QTest::addColumn<int>("key");
     QTest::newRow("window") << int(Focus::Window) << int(Qt::Key_F);
@@ -84,7 +84,7 @@ void TestKeyPreview::exactlyOnceWhateverHasTheFocus_data() {
     QTest::newRow("editor, letter is typed") << int(Focus::Editor) << int(Qt::Key_R);
 }
 
-void TestKeyPreview::exactlyOnceWhateverHasTheFocus() {
+void KeyPreviewTest::exactlyOnceWhateverHasTheFocus() {
     QFETCH(int, focus);
     QFETCH(int, key);
     FormFixture f;
@@ -136,7 +136,7 @@ void TestKeyPreview::exactlyOnceWhateverHasTheFocus() {
     }
 }
 
-void TestKeyPreview::modifiersGiveTheCapitalLetter_data() {
+void KeyPreviewTest::modifiersGiveTheCapitalLetter_data() {
     QTest::addColumn<int>("modifier");
     QTest::addColumn<int>("modifierKeys"); // QTest presses each modifier too
     QTest::newRow("none") << int(Qt::NoModifier) << 0;
@@ -146,7 +146,7 @@ void TestKeyPreview::modifiersGiveTheCapitalLetter_data() {
     QTest::newRow("Ctrl+Alt") << int(Qt::ControlModifier | Qt::AltModifier) << 2;
 }
 
-void TestKeyPreview::modifiersGiveTheCapitalLetter() {
+void KeyPreviewTest::modifiersGiveTheCapitalLetter() {
     QFETCH(int, modifier);
     QFETCH(int, modifierKeys);
     FormFixture f;
@@ -158,7 +158,7 @@ void TestKeyPreview::modifiersGiveTheCapitalLetter() {
     QVERIFY(f.form->isVisible());
 }
 
-void TestKeyPreview::autoRepeatCountsKeyDownsAndJudgesOnce() {
+void KeyPreviewTest::autoRepeatCountsKeyDownsAndJudgesOnce() {
     FormFixture f;
     QVERIFY(f.start());
     constexpr int kRepeats = 9;
@@ -178,7 +178,7 @@ void TestKeyPreview::autoRepeatCountsKeyDownsAndJudgesOnce() {
     QCOMPARE(f.caption("Label6"), "10");
 }
 
-void TestKeyPreview::marksLastUntilTheNextRelease() {
+void KeyPreviewTest::marksLastUntilTheNextRelease() {
     FormFixture f;
     QVERIFY(f.start());
     auto* fCell = f.control<ui::TextControl>("statictext28");
@@ -201,7 +201,7 @@ void TestKeyPreview::marksLastUntilTheNextRelease() {
     QCOMPARE(f.sound.played, (std::vector<std::string>{"mis.wav", "mis.wav"}));
 }
 
-void TestKeyPreview::keysTypedDuringASoundFollowInOrder() {
+void KeyPreviewTest::keysTypedDuringASoundFollowInOrder() {
     FormFixture f;
     QVERIFY(f.start());
     std::vector<std::string> seenAtEachSound;
@@ -228,5 +228,5 @@ void TestKeyPreview::keysTypedDuringASoundFollowInOrder() {
     QCOMPARE(f.state().KeyCount, 3);
 }
 
-QTEST_MAIN(TestKeyPreview)
-#include "tst_KeyPreview.moc"
+QTEST_MAIN(KeyPreviewTest)
+#include "KeyPreviewTest.moc"

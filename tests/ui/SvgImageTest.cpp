@@ -3,8 +3,9 @@
 // build's rendering), at any other whole-pixel size (rendered once, kept),
 // and at a scale whose box ends inside a pixel (from the document). Each
 // scale is a run of its own, since Qt takes it from the environment.
-#include "ui/StoredForm.h"
 #include "ui/SvgImage.h"
+
+#include "ui/StoredForm.h"
 #include "ui/SvgPicture.h"
 
 #include <QPainter>
@@ -45,7 +46,7 @@ QImage drawnByWidget(ui::SvgImage& picture, qreal ratio) {
 
 } // namespace
 
-class TestSvgImage : public QObject {
+class SvgImageTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // Run once per scale (QT_SCALE_FACTOR): 1 and 2 reach the build's
@@ -126,5 +127,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSvgImage)
-#include "tst_SvgImage.moc"
+QTEST_MAIN(SvgImageTest)
+#include "SvgImageTest.moc"

@@ -199,4 +199,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(IBusTest)
-#include "tst_ibus.moc"
+#include "IBusTest.moc"

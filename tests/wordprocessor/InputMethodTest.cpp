@@ -326,4 +326,4 @@ private:
 };
 
 QTEST_MAIN(InputMethodTest)
-#include "tst_inputmethod.moc"
+#include "InputMethodTest.moc"

@@ -479,4 +479,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(WordProcessorPaneTest)
-#include "tst_wordprocessorpane.moc"
+#include "WordProcessorPaneTest.moc"
