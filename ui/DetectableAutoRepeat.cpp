@@ -1,6 +1,7 @@
-#include "ui/KeyPreview.h"
+#include "ui/DetectableAutoRepeat.h"
 
 #include <QGuiApplication>
+#include <cstdint>
 
 #if TONPARA_HAVE_XCB_XKB
 #include <xcb/xcb.h>
