@@ -2,12 +2,9 @@
 
 #include <system_error>
 
-#ifndef TONPARA_INSTALL_PREFIX
-#define TONPARA_INSTALL_PREFIX "/usr/local"
-#endif
-#ifndef TONPARA_DATA_SUBDIR
-#define TONPARA_DATA_SUBDIR "share/tonpara"
-#endif
+// TONPARA_INSTALL_PREFIX and TONPARA_DATA_SUBDIR come from the build
+// (platform/sound/CMakeLists.txt), so the program looks where it was
+// configured to be installed.
 
 namespace platform {
 namespace {
