@@ -9,6 +9,7 @@
 // Run without arguments; "--first-paint" is the child run under Xvfb.
 #include "bench/BenchFigure.h"
 #include "platform/timers/TimerService.h"
+#include "support/FakePorts.h"
 #include "support/PaintCounter.h"
 #include "ui/Application.h"
 #include "ui/Unit1.h"
@@ -33,19 +34,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class SilentSound final : public drill::SoundPort {
-public:
-    void playSync(std::string_view) override {}
-};
-
-// Always slot 0: in the index region that is "R" again, so typing R hits
-// every time.
-class FirstSlot final : public drill::RandomPort {
-public:
-    void reseedFromTimeOfDay() override {}
-    int draw(int) override { return 0; }
-};
 
 double residentMegabytes() {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -105,8 +93,10 @@ int runKeyCycles(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ui::prepareApplication(app);
-    SilentSound sound;
-    FirstSlot random;
+    // Silent, and always slot 0: in the index region that is "R" again, so
+    // typing R hits every time.
+    tonpara_test::FakeSound sound;
+    tonpara_test::FakeRandom random;
     TForm1 form(sound, random, platform::systemTimerService());
     form.show();
     if (!QTest::qWaitForWindowActive(&form)) {
