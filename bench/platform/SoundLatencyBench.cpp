@@ -16,9 +16,9 @@
 //
 // Latency is from the call of playSync to the first sample at the monitor,
 // so it includes the recorder's own latency (about 5 ms).
-#include "SoundServers.h"
 #include "bench/BenchFigure.h"
-#include "platform/WavPlayer.h"
+#include "platform/sound/WavPlayer.h"
+#include "support/SoundServers.h"
 
 #include <algorithm>
 #include <chrono>

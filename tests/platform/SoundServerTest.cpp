@@ -4,9 +4,9 @@
 // monitor. PipeWire resamples, so sounds are recognised here as bursts of
 // sound of the right length rather than sample by sample (ExactOutput does
 // that on PulseAudio).
-#include "SoundServers.h"
-#include "TestFiles.h"
-#include "platform/WavPlayer.h"
+#include "platform/sound/WavPlayer.h"
+#include "support/SoundServers.h"
+#include "support/TestFiles.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -2,10 +2,10 @@
 // the player's own format (44.1 kHz mono 16-bit), so the sink's monitor,
 // recorded with parec, holds exactly the samples played. Each test starts
 // its own server and points the player at it before the player connects.
-#include "platform/WavPlayer.h"
+#include "platform/sound/WavPlayer.h"
 
-#include "SoundServers.h"
-#include "TestFiles.h"
+#include "support/SoundServers.h"
+#include "support/TestFiles.h"
 
 #include <algorithm>
 #include <chrono>
