@@ -1,9 +1,9 @@
 // The player against the two sound servers a Linux desktop runs, each
-// started privately by the test: PulseAudio, and PipeWire with WirePlumber
-// and pipewire-pulse. What reaches the null sink is recorded from its
-// monitor. PipeWire resamples, so sounds are recognised here as bursts of
-// sound of the right length rather than sample by sample (ExactOutput does
-// that on PulseAudio).
+// started privately by the test: PulseAudio (with either kind of NullSink),
+// and PipeWire with WirePlumber and pipewire-pulse. What reaches the null
+// sink is recorded from its monitor. PipeWire resamples, so sounds are
+// recognised here as bursts of sound of the right length rather than
+// sample by sample (ExactOutput does that on PulseAudio).
 #include "SoundServers.h"
 #include "TestFiles.h"
 #include "platform/WavPlayer.h"
@@ -23,10 +23,18 @@ using namespace tonpara_test;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-enum class ServerKind { PulseAudio, PipeWire };
+enum class ServerKind { PulseAudio, PulseAudioRewinding, PipeWire };
 
 std::string kindName(const ::testing::TestParamInfo<ServerKind>& info) {
-    return info.param == ServerKind::PulseAudio ? "PulseAudio" : "PipeWire";
+    switch (info.param) {
+    case ServerKind::PulseAudio:
+        return "PulseAudio";
+    case ServerKind::PulseAudioRewinding:
+        return "PulseAudioRewinding";
+    case ServerKind::PipeWire:
+        return "PipeWire";
+    }
+    return "";
 }
 
 // Runs of sound in a recording: samples louder than a threshold, with gaps
@@ -65,7 +73,7 @@ protected:
 
     void SetUp() override {
         std::vector<const char*> programs = {"pactl", "parec"};
-        if (GetParam() == ServerKind::PulseAudio) {
+        if (GetParam() != ServerKind::PipeWire) {
             programs.push_back("pulseaudio");
         } else {
             programs.insert(programs.end(),
@@ -83,6 +91,8 @@ protected:
         writeTone("long.wav", 2.5 * kToneSeconds, -6000);
         if (GetParam() == ServerKind::PulseAudio) {
             server_ = std::make_unique<PulseAudioServer>(dir_ / "server");
+        } else if (GetParam() == ServerKind::PulseAudioRewinding) {
+            server_ = std::make_unique<PulseAudioServer>(dir_ / "server", NullSink::Rewinds);
         } else {
             server_ = std::make_unique<PipeWireServer>(dir_ / "server");
         }
@@ -250,7 +260,7 @@ TEST_P(RealServer, IdlePlayerHoldsNoStreamAndWakesNoThread) {
     const std::uint64_t before = contextSwitchesOfThreadsSince(testThreads);
     std::this_thread::sleep_for(2s);
     EXPECT_EQ(contextSwitchesOfThreadsSince(testThreads) - before, 0u);
-    if (GetParam() == ServerKind::PulseAudio) {
+    if (GetParam() != ServerKind::PipeWire) {
         EXPECT_TRUE(waitUntil([this] { return server_->nullSinkState() == "SUSPENDED"; }, 3000ms));
     }
 }
@@ -267,7 +277,9 @@ TEST_P(RealServer, PrepareOpensTheStreamAheadAndIdleClosesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, RealServer,
-                         ::testing::Values(ServerKind::PulseAudio, ServerKind::PipeWire), kindName);
+                         ::testing::Values(ServerKind::PulseAudio, ServerKind::PulseAudioRewinding,
+                                           ServerKind::PipeWire),
+                         kindName);
 
 // No server at all, named or found: every call returns at once, silently,
 // and the player does not complain on the terminal.
