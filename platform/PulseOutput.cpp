@@ -38,6 +38,7 @@ struct PulseOutput::Impl {
     // Touched only with the loop's lock held (the callbacks hold it).
     std::span<const std::uint8_t> pending_;
     bool playing_ = false;
+    bool corked_ = true;
     // Silence still to follow the sound. PipeWire holds back the last part
     // of a stream's buffer that is shorter than its request size until more
     // comes; with this much silence after the sound, what is held back is
@@ -118,7 +119,7 @@ struct PulseOutput::Impl {
     static void onUnderflow(pa_stream* stream, void* user) {
         auto* self = static_cast<Impl*>(user);
         const std::int64_t at = pa_stream_get_underflow_index(stream);
-        if (self->playing_ && self->pending_.empty() && self->padding_ == 0 &&
+        if (self->playing_ && self->allWritten() &&
             (at < 0 || static_cast<std::uint64_t>(at) >= self->soundEnd_)) {
             self->setCorked(true);
             // What the server still holds is padding it kept back; dropped,
@@ -144,16 +145,28 @@ struct PulseOutput::Impl {
         if (pa_operation* done = pa_stream_cork(stream_, corked ? 1 : 0, nullptr, nullptr)) {
             pa_operation_unref(done);
         }
+        corked_ = corked;
+    }
+
+    bool allWritten() const { return pending_.empty() && padding_ == 0; }
+
+    // With the loop's lock held, once the whole sound and its padding are
+    // written: starts playback whatever the server's start threshold. Only
+    // on an uncorked stream, for uncorking sets the threshold again, and a
+    // sound shorter than it would then never start.
+    void trigger() {
+        if (pa_operation* start = pa_stream_trigger(stream_, nullptr, nullptr)) {
+            pa_operation_unref(start);
+        }
     }
 
     // With the loop's lock held: hands over up to `limit` bytes of the sound
-    // under way, then its padding, then starts playback whatever the
-    // server's start threshold.
+    // under way, then its padding.
     void writeMore(std::size_t limit) {
-        if (!playing_ || stream_ == nullptr || (pending_.empty() && padding_ == 0)) {
+        if (!playing_ || stream_ == nullptr || allWritten()) {
             return;
         }
-        while (limit > 0 && (!pending_.empty() || padding_ > 0)) {
+        while (limit > 0 && !allWritten()) {
             const bool silence = pending_.empty();
             const std::size_t bytes = std::min(limit, silence ? padding_ : pending_.size());
             if (pa_stream_write(stream_, silence ? zeros_.data() : pending_.data(), bytes, nullptr,
@@ -169,10 +182,8 @@ struct PulseOutput::Impl {
             written_ += bytes;
             limit -= bytes;
         }
-        if (pending_.empty() && padding_ == 0) {
-            if (pa_operation* start = pa_stream_trigger(stream_, nullptr, nullptr)) {
-                pa_operation_unref(start);
-            }
+        if (allWritten() && !corked_) {
+            trigger();
         }
     }
 
@@ -297,6 +308,9 @@ struct PulseOutput::Impl {
         writeMore(writable == static_cast<std::size_t>(-1) ? kWriteAheadBytes
                                                            : std::max(writable, kWriteAheadBytes));
         setCorked(false);
+        if (allWritten()) {
+            trigger();
+        }
         pa_threaded_mainloop_unlock(loop_);
 
         if (waitFor(&Impl::ended_, deadline)) {
@@ -343,6 +357,7 @@ struct PulseOutput::Impl {
         }
         pa_threaded_mainloop_lock(loop_);
         playing_ = false;
+        corked_ = true;
         pending_ = {};
         padding_ = 0;
         written_ = 0;
