@@ -265,6 +265,38 @@ TEST_P(RealServer, IdlePlayerHoldsNoStreamAndWakesNoThread) {
     }
 }
 
+// The key after a pause long enough for the sink to suspend is not held up
+// by it, nor is its sound lost. PulseAudio's null sink with rewinds resumes
+// by rendering two seconds of silence ahead, which it cannot take back once
+// our stream has asked for a short latency: there the sound is heard after
+// that silence, and the drill must not wait for it.
+TEST_P(RealServer, SoundAfterTheSinkSuspendedIsNeitherHeldUpNorLost) {
+    platform::WavPlayer player;
+    player.playSync("tone.wav");
+    // The player has closed its stream and the sink has suspended, as after
+    // any pause of a few seconds on a desktop. No recorder yet: one would
+    // keep the sink awake.
+    ASSERT_TRUE(waitUntil(
+        [this] {
+            return server_->playbackStreams() == 0 && server_->nullSinkState() == "SUSPENDED";
+        },
+        15000ms, 50ms));
+    const auto start = Clock::now();
+    player.playSync("long.wav");
+    const auto took = Clock::now() - start;
+    // On the other sinks the sound has been heard by now, before any
+    // recorder could start; on the rewinding one it is still to come.
+    auto recorder = record();
+    std::vector<double> expected = {kToneSeconds};
+    if (GetParam() == ServerKind::PulseAudioRewinding) {
+        expected.insert(expected.begin(), 2.5 * kToneSeconds);
+        recorder->catchUp(3 * kToneSeconds);
+    }
+    player.playSync("tone.wav");
+    EXPECT_LT(took, std::chrono::duration<double>(2.5 * kToneSeconds) + 200ms);
+    expectLengths(heard(*recorder), expected);
+}
+
 // Prepared ahead, the stream is open before the first sound asks for it.
 TEST_P(RealServer, PrepareOpensTheStreamAheadAndIdleClosesIt) {
     platform::WavPlayer player;
