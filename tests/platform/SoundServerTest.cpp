@@ -265,12 +265,13 @@ TEST_P(RealServer, IdlePlayerHoldsNoStreamAndWakesNoThread) {
     }
 }
 
-// The key after a pause long enough for the sink to suspend is not held up
-// by it, nor is its sound lost. PulseAudio's null sink with rewinds resumes
-// by rendering two seconds of silence ahead, which it cannot take back once
-// our stream has asked for a short latency: there the sound is heard after
-// that silence, and the drill must not wait for it.
-TEST_P(RealServer, SoundAfterTheSinkSuspendedIsNeitherHeldUpNorLost) {
+// The keys after a pause long enough for the sink to suspend are not held
+// up by it, nor are their sounds lost. PulseAudio's null sink with rewinds
+// resumes by rendering two seconds of silence ahead, which it cannot take
+// back once our stream has asked for a short latency: there the sounds are
+// heard after that silence, one after the other, and the drill must not
+// wait for them.
+TEST_P(RealServer, SoundsAfterTheSinkSuspendedAreNeitherHeldUpNorLost) {
     platform::WavPlayer player;
     player.playSync("tone.wav");
     // The player has closed its stream and the sink has suspended, as after
@@ -283,17 +284,22 @@ TEST_P(RealServer, SoundAfterTheSinkSuspendedIsNeitherHeldUpNorLost) {
         15000ms, 50ms));
     const auto start = Clock::now();
     player.playSync("long.wav");
-    const auto took = Clock::now() - start;
-    // On the other sinks the sound has been heard by now, before any
-    // recorder could start; on the rewinding one it is still to come.
+    const auto longTook = Clock::now() - start;
+    player.playSync("tone.wav");
+    const auto bothTook = Clock::now() - start;
+    // On the other sinks both have been heard by now, before any recorder
+    // could start; on the rewinding one they are still to come, with only
+    // the padding between them.
     auto recorder = record();
     std::vector<double> expected = {kToneSeconds};
     if (GetParam() == ServerKind::PulseAudioRewinding) {
-        expected.insert(expected.begin(), 2.5 * kToneSeconds);
-        recorder->catchUp(3 * kToneSeconds);
+        expected.insert(expected.begin(), 3.5 * kToneSeconds);
+        recorder->catchUp(4 * kToneSeconds);
     }
     player.playSync("tone.wav");
-    EXPECT_LT(took, std::chrono::duration<double>(2.5 * kToneSeconds) + 200ms);
+    const auto margin = 200ms;
+    EXPECT_LT(longTook, std::chrono::duration<double>(2.5 * kToneSeconds) + margin);
+    EXPECT_LT(bothTook, std::chrono::duration<double>(3.5 * kToneSeconds) + 2 * margin);
     expectLengths(heard(*recorder), expected);
 }
 
