@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,8 +26,8 @@ using Clock = std::chrono::steady_clock;
 
 enum class ServerKind { PulseAudio, PulseAudioRewinding, PipeWire };
 
-std::string kindName(const ::testing::TestParamInfo<ServerKind>& info) {
-    switch (info.param) {
+std::string kindName(ServerKind kind) {
+    switch (kind) {
     case ServerKind::PulseAudio:
         return "PulseAudio";
     case ServerKind::PulseAudioRewinding:
@@ -35,6 +36,14 @@ std::string kindName(const ::testing::TestParamInfo<ServerKind>& info) {
         return "PipeWire";
     }
     return "";
+}
+
+std::string testName(const ::testing::TestParamInfo<ServerKind>& info) {
+    return kindName(info.param);
+}
+
+void PrintTo(ServerKind kind, std::ostream* out) {
+    *out << kindName(kind);
 }
 
 // Runs of sound in a recording: samples louder than a threshold, with gaps
@@ -317,7 +326,7 @@ TEST_P(RealServer, PrepareOpensTheStreamAheadAndIdleClosesIt) {
 INSTANTIATE_TEST_SUITE_P(Servers, RealServer,
                          ::testing::Values(ServerKind::PulseAudio, ServerKind::PulseAudioRewinding,
                                            ServerKind::PipeWire),
-                         kindName);
+                         testName);
 
 // No server at all, named or found: every call returns at once, silently,
 // and the player does not complain on the terminal.
