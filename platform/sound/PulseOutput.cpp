@@ -20,9 +20,14 @@ constexpr std::size_t kFrameBytes = std::size_t{kPlaybackSampleBytes} * kPlaybac
 // server asks for it: a whole short sound is then in the server's hands
 // before it starts, so a busy machine cannot make it stutter.
 constexpr std::size_t kWriteAheadBytes = std::size_t{kPlaybackRate} * kFrameBytes;
-// How long a server whose sound's end did not come is given to answer a
-// request: a working server answers within a few milliseconds.
-constexpr auto kAnswerTimeout = std::chrono::milliseconds(50);
+// How long past a sound's own length a server is given to report its end
+// before the caller asks it where it stands. A sink that plays at once
+// reports it within a few milliseconds of the last sample, on PulseAudio
+// and PipeWire alike.
+constexpr auto kEndMargin = std::chrono::milliseconds(50);
+// The most we believe a server that says our sound is still ahead of it;
+// a sink renders at most about two seconds ahead.
+constexpr auto kLongestBehind = std::chrono::seconds(5);
 
 constexpr pa_sample_spec kSpec{PA_SAMPLE_S16LE, kPlaybackRate,
                                static_cast<std::uint8_t>(kPlaybackChannels)};
@@ -36,8 +41,12 @@ struct PulseOutput::Impl {
     pa_stream* stream_ = nullptr;
 
     // Touched only with the loop's lock held (the callbacks hold it).
+    // pending_ points into the caller's samples, and only while its play()
+    // lasts. playing_ holds from a sound's start until the server reports
+    // its end, which may come after play() has returned.
     std::span<const std::uint8_t> pending_;
     bool playing_ = false;
+    bool corked_ = true;
     // Silence still to follow the sound. PipeWire holds back the last part
     // of a stream's buffer that is shorter than its request size until more
     // comes; with this much silence after the sound, what is held back is
@@ -59,6 +68,10 @@ struct PulseOutput::Impl {
     bool failed_ = false;
     bool ended_ = false;
     bool answered_ = false;
+
+    // When the server expects to have played all it holds of ours; for the
+    // one thread using the output.
+    Clock::time_point busyUntil_{};
 
     ~Impl() { close(); }
 
@@ -118,7 +131,7 @@ struct PulseOutput::Impl {
     static void onUnderflow(pa_stream* stream, void* user) {
         auto* self = static_cast<Impl*>(user);
         const std::int64_t at = pa_stream_get_underflow_index(stream);
-        if (self->playing_ && self->pending_.empty() && self->padding_ == 0 &&
+        if (self->playing_ && self->allWritten() &&
             (at < 0 || static_cast<std::uint64_t>(at) >= self->soundEnd_)) {
             self->setCorked(true);
             // What the server still holds is padding it kept back; dropped,
@@ -130,6 +143,7 @@ struct PulseOutput::Impl {
             if (at >= 0) {
                 self->written_ = static_cast<std::uint64_t>(at);
             }
+            self->playing_ = false;
             self->report(&Impl::ended_);
         }
     }
@@ -144,16 +158,28 @@ struct PulseOutput::Impl {
         if (pa_operation* done = pa_stream_cork(stream_, corked ? 1 : 0, nullptr, nullptr)) {
             pa_operation_unref(done);
         }
+        corked_ = corked;
+    }
+
+    bool allWritten() const { return pending_.empty() && padding_ == 0; }
+
+    // With the loop's lock held, once the whole sound and its padding are
+    // written: starts playback whatever the server's start threshold. Only
+    // on an uncorked stream, for uncorking sets the threshold again, and a
+    // sound shorter than it would then never start.
+    void trigger() {
+        if (pa_operation* start = pa_stream_trigger(stream_, nullptr, nullptr)) {
+            pa_operation_unref(start);
+        }
     }
 
     // With the loop's lock held: hands over up to `limit` bytes of the sound
-    // under way, then its padding, then starts playback whatever the
-    // server's start threshold.
+    // under way, then its padding.
     void writeMore(std::size_t limit) {
-        if (!playing_ || stream_ == nullptr || (pending_.empty() && padding_ == 0)) {
+        if (!playing_ || stream_ == nullptr || allWritten()) {
             return;
         }
-        while (limit > 0 && (!pending_.empty() || padding_ > 0)) {
+        while (limit > 0 && !allWritten()) {
             const bool silence = pending_.empty();
             const std::size_t bytes = std::min(limit, silence ? padding_ : pending_.size());
             if (pa_stream_write(stream_, silence ? zeros_.data() : pending_.data(), bytes, nullptr,
@@ -169,10 +195,8 @@ struct PulseOutput::Impl {
             written_ += bytes;
             limit -= bytes;
         }
-        if (pending_.empty() && padding_ == 0) {
-            if (pa_operation* start = pa_stream_trigger(stream_, nullptr, nullptr)) {
-                pa_operation_unref(start);
-            }
+        if (allWritten() && !corked_) {
+            trigger();
         }
     }
 
@@ -186,6 +210,11 @@ struct PulseOutput::Impl {
     bool timedOut(bool Impl::*flag) const {
         const std::lock_guard lock(mutex_);
         return !(this->*flag) && !failed_;
+    }
+
+    bool reported(bool Impl::*flag) const {
+        const std::lock_guard lock(mutex_);
+        return this->*flag && !failed_;
     }
 
     OpenResult open(Clock::time_point deadline) {
@@ -284,11 +313,16 @@ struct PulseOutput::Impl {
         if (samples.empty()) {
             return PlayResult::Played;
         }
+        const auto start = Clock::now();
+        pa_threaded_mainloop_lock(loop_);
         {
+            // Under the loop's lock, so that the end of a sound still under
+            // way cannot be taken for this one's.
             const std::lock_guard lock(mutex_);
             ended_ = false;
         }
-        pa_threaded_mainloop_lock(loop_);
+        // A sound the server still plays from an earlier call is followed
+        // by this one in the same stream, after its padding.
         pending_ = samples;
         padding_ = zeros_.size();
         soundEnd_ = written_ + samples.size();
@@ -296,27 +330,38 @@ struct PulseOutput::Impl {
         const std::size_t writable = pa_stream_writable_size(stream_);
         writeMore(writable == static_cast<std::size_t>(-1) ? kWriteAheadBytes
                                                            : std::max(writable, kWriteAheadBytes));
-        setCorked(false);
+        if (corked_) {
+            setCorked(false);
+            if (allWritten()) {
+                trigger();
+            }
+        }
         pa_threaded_mainloop_unlock(loop_);
 
-        if (waitFor(&Impl::ended_, deadline)) {
-            pa_threaded_mainloop_lock(loop_);
-            playing_ = false;
-            pending_ = {};
-            padding_ = 0;
-            pa_threaded_mainloop_unlock(loop_);
+        const auto length = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(static_cast<double>(samples.size()) /
+                                          static_cast<double>(pa_bytes_per_second(&kSpec))));
+        if (waitFor(&Impl::ended_, std::min(deadline, start + length + kEndMargin))) {
             return PlayResult::Played;
         }
-        const bool late = timedOut(&Impl::ended_) && !answers(Clock::now() + kAnswerTimeout);
-        close();
-        return late ? PlayResult::TimedOut : PlayResult::Failed;
+        if (!timedOut(&Impl::ended_)) {
+            close();
+            return PlayResult::Failed;
+        }
+        return awaitLateEnd(length, deadline);
     }
 
-    // Whether the server answers a request before the deadline. The end of
-    // a sound may fail to come from a server that works (PulseAudio reports
-    // no underflow for a stream on a sink resumed from suspension); only
-    // one that does not answer either has stalled.
-    bool answers(Clock::time_point deadline) {
+    // The end of the sound did not come in time. A server that still
+    // answers has not stalled but plays behind its sink: PulseAudio's null
+    // sink with rewinds (its "Dummy Output" on a machine without a sound
+    // card) renders up to two seconds ahead while no stream asks for less,
+    // as when it resumes from suspension for a new stream, and once ours
+    // has asked for a short latency it may take back only that much; it
+    // reads our sound after the rest has played. Waiting for that would
+    // hold up the first key after every pause, so the sound is left to the
+    // server. Only a server that answers nothing before the deadline has
+    // stalled.
+    PlayResult awaitLateEnd(Clock::duration length, Clock::time_point deadline) {
         {
             const std::lock_guard lock(mutex_);
             answered_ = false;
@@ -324,17 +369,47 @@ struct PulseOutput::Impl {
         pa_threaded_mainloop_lock(loop_);
         pa_operation* request = pa_stream_update_timing_info(stream_, &Impl::onAnswer, this);
         pa_threaded_mainloop_unlock(loop_);
-        if (request == nullptr) {
-            return false;
+        if (request != nullptr) {
+            std::unique_lock lock(mutex_);
+            changed_.wait_until(lock, deadline, [&] { return ended_ || answered_ || failed_; });
         }
-        const bool answered = waitFor(&Impl::answered_, deadline);
         pa_threaded_mainloop_lock(loop_);
-        if (pa_operation_get_state(request) == PA_OPERATION_RUNNING) {
-            pa_operation_cancel(request);
+        if (request != nullptr) {
+            if (pa_operation_get_state(request) == PA_OPERATION_RUNNING) {
+                pa_operation_cancel(request);
+            }
+            pa_operation_unref(request);
         }
-        pa_operation_unref(request);
+        const bool ended = reported(&Impl::ended_);
+        const bool answered = reported(&Impl::answered_);
+        if (!ended && answered) {
+            leaveToServer(length);
+        }
         pa_threaded_mainloop_unlock(loop_);
-        return answered;
+        if (ended || answered) {
+            return PlayResult::Played;
+        }
+        const bool stalled = request != nullptr && timedOut(&Impl::answered_);
+        close();
+        return stalled ? PlayResult::TimedOut : PlayResult::Failed;
+    }
+
+    // With the loop's lock held, for a sound whose end the server has yet to
+    // reach: hands over the rest of it at once, so that nothing of the
+    // caller's is needed once play() returns, and notes when the server
+    // expects to be done with it, from the timing it has just sent.
+    void leaveToServer(Clock::duration length) {
+        writeMore(static_cast<std::size_t>(-1));
+        pending_ = {};
+        Clock::duration behind = length;
+        if (const pa_timing_info* timing = pa_stream_get_timing_info(stream_);
+            timing != nullptr && !timing->read_index_corrupt && timing->read_index >= 0) {
+            const std::uint64_t unread =
+                soundEnd_ - std::min(soundEnd_, static_cast<std::uint64_t>(timing->read_index));
+            behind =
+                std::chrono::microseconds(timing->sink_usec + pa_bytes_to_usec(unread, &kSpec));
+        }
+        busyUntil_ = Clock::now() + std::min<Clock::duration>(behind, kLongestBehind);
     }
 
     void close() {
@@ -343,6 +418,7 @@ struct PulseOutput::Impl {
         }
         pa_threaded_mainloop_lock(loop_);
         playing_ = false;
+        corked_ = true;
         pending_ = {};
         padding_ = 0;
         written_ = 0;
@@ -368,6 +444,7 @@ struct PulseOutput::Impl {
         pa_threaded_mainloop_stop(loop_);
         pa_threaded_mainloop_free(loop_);
         loop_ = nullptr;
+        busyUntil_ = {};
         const std::lock_guard lock(mutex_);
         contextReady_ = streamReady_ = failed_ = ended_ = answered_ = false;
     }
@@ -388,6 +465,10 @@ bool PulseOutput::isOpen() const {
 PulseOutput::PlayResult PulseOutput::play(std::span<const std::uint8_t> samples,
                                           Clock::time_point deadline) {
     return impl_->play(samples, deadline);
+}
+
+PulseOutput::Clock::time_point PulseOutput::busyUntil() const {
+    return impl_->busyUntil_;
 }
 
 void PulseOutput::close() {

@@ -27,8 +27,8 @@ public:
     };
 
     enum class PlayResult {
-        Played,
-        Failed,   // no stream, the server dropped it, or it never told the end
+        Played,   // to its end, or left to a server that plays behind
+        Failed,   // no stream, or the server dropped it
         TimedOut, // the server stopped answering before the sound's end
     };
 
@@ -43,9 +43,17 @@ public:
     // True while the stream is open and the server has not dropped it.
     bool isOpen() const;
     // Hands the 16-bit samples to the server and returns once it has played
-    // them to their end. On failure or at the deadline the output is closed;
-    // the caller may open it again later.
+    // them to their end. A server that has not reported the end shortly
+    // after the sound's length but still answers plays behind its sink: the
+    // sound is left to it, and busyUntil() tells when it should be done; a
+    // sound played meanwhile follows it. Only a server that answers nothing
+    // until the deadline has stalled. On failure or a stall the output is
+    // closed; the caller may open it again later.
     PlayResult play(std::span<const std::uint8_t> samples, Clock::time_point deadline);
+    // When the server expects to have played all it was given; in the past
+    // unless the last sound was left to a server playing behind. Closing the
+    // output before then cuts that sound.
+    Clock::time_point busyUntil() const;
     // Drops the stream, the connection and the library's thread, so that
     // nothing of ours runs and the server may suspend its sink. Never waits
     // for the server.

@@ -30,8 +30,8 @@ constexpr auto kIdleClose = std::chrono::milliseconds(1500);
 // How long a sound may wait for the server to accept the stream. A local
 // server answers in a few milliseconds; one that does not is not working.
 constexpr auto kOpenTimeout = std::chrono::milliseconds(500);
-// Beyond a sound's own length, how long to wait for the server to report
-// its end before giving up on the stream.
+// Beyond a sound's own length, how long to wait for a server that has
+// stopped answering before giving up on the stream.
 constexpr auto kStallGrace = std::chrono::milliseconds(500);
 // How long a server that stalled on opening is left alone.
 constexpr auto kStalledServerRest = std::chrono::seconds(5);
@@ -147,7 +147,9 @@ struct WavPlayer::Impl {
         outputOpen_ = output_.isOpen();
         busy_ = false;
         if (used) {
-            lastUse_ = Clock::now();
+            // A sound left to a server that plays behind is not cut by the
+            // idle close.
+            lastUse_ = std::max(Clock::now(), output_.busyUntil());
         }
         lock.unlock();
         changed_.notify_all();
@@ -209,9 +211,10 @@ struct WavPlayer::Impl {
             const auto length =
                 std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
                     static_cast<double>(sound->frameCount()) / kPlaybackRate));
-            // A stream that stops playing must not hold the drill up for
-            // long: past its length and a grace, the sound counts as played
-            // and the output is dropped, to be opened anew next time.
+            // A server that stops answering must not hold the drill up for
+            // long: past the sound's length and a grace, the sound counts
+            // as played and the output is dropped, to be opened anew next
+            // time.
             if (output_.play(sound->samples, Clock::now() + length + kStallGrace) ==
                 PulseOutput::PlayResult::TimedOut) {
                 retryAfter_ = Clock::now() + kAfterStallRest;

@@ -32,8 +32,11 @@ public:
     // and modification time stay the same; failures are not kept, so a file
     // that appears or is mended later is found. Calls from several threads
     // play one after the other. Every wait on the server is bounded: a
-    // stalled server costs a sound at most its length and half a second,
-    // and the sounds asked for in the moment after such a stall nothing.
+    // server whose sink plays behind (one that rendered silence ahead and
+    // cannot take it back) costs a sound its length and a few hundredths
+    // of a second and plays it late, whole; a stalled server costs a sound
+    // at most its length and half a second, and the sounds asked for in the
+    // moment after such a stall nothing.
     void playSync(std::string_view fileName) noexcept;
 
 private:

@@ -134,6 +134,22 @@ TEST_F(ExactOutput, CallLastsAsLongAsTheSound) {
     expectSoundsInOrder(output(), {tone, tone});
 }
 
+// A sound shorter than what the server waits for before it starts a stream
+// (its prebuffer, a few milliseconds) is still played, whole and at once.
+TEST_F(ExactOutput, VeryShortSoundsArePlayedWhole) {
+    std::vector<Samples> played;
+    for (const std::size_t frames : {std::size_t{1}, std::size_t{50}, std::size_t{400}}) {
+        SCOPED_TRACE(std::to_string(frames) + " frames");
+        played.push_back(toneSamples(frames, 4000));
+        writeFile(dir_ / "short.wav", wavBytes({}, s16Bytes(played.back())));
+        platform::WavPlayer player;
+        const auto start = Clock::now();
+        player.playSync("short.wav");
+        EXPECT_LT(secondsOf(Clock::now() - start), 0.25);
+    }
+    expectSoundsInOrder(output(), played);
+}
+
 TEST_F(ExactOutput, MissingFileReturnsAtOnceWithoutOutput) {
     StderrCapture err(dir_ / "stderr.txt");
     {

@@ -253,22 +253,37 @@ protected:
     std::filesystem::path base_;
 };
 
-// PulseAudio as a desktop runs it, with a null sink whose format is the
-// player's own, so the monitor hears exactly what was played. The sink is
-// told not to rewind: a sink that takes back what it has rendered in order
-// to mix a new stream in early plays the result, but its monitor has
-// already passed the old render on and loses the first milliseconds of the
-// new one. Without rewinds the null sink also keeps a short render ahead
-// instead of the two seconds it renders while no stream asks for less.
+// The null sink PulseAudio runs, in the player's own format (44.1 kHz mono
+// 16-bit) so that its monitor hears exactly what was played.
+enum class NullSink {
+    // Told not to rewind. A sink that takes back what it has rendered in
+    // order to mix a new stream in early plays the result, but its monitor
+    // has already passed the old render on and loses the first milliseconds
+    // of the new one, so sample-exact checks want this kind. It also renders
+    // only a short way ahead (about 50 ms), whatever its streams ask.
+    NoRewinds,
+    // As the module comes, and as PulseAudio loads it by itself when a
+    // machine has no sound card ("Dummy Output"). While no stream asks for a
+    // short latency it renders two seconds ahead, and a stream that arrives
+    // then asks for one so short that the sink may take back only a few
+    // milliseconds of that: a fresh stream after the sink resumed from
+    // suspension is read only once those two seconds have passed.
+    Rewinds,
+};
+
+// PulseAudio as a desktop runs it, with the sink suspended after one second
+// without a stream (a desktop waits five).
 class PulseAudioServer final : public SoundServer {
 public:
-    using SoundServer::SoundServer;
+    explicit PulseAudioServer(std::filesystem::path base, NullSink sink = NullSink::NoRewinds)
+        : SoundServer(std::move(base)), sink_(sink) {}
     ~PulseAudioServer() override { stop(); }
 
     std::string name() const override { return "PulseAudio"; }
 
     std::string nullSinkArguments() const override {
-        return "sink_name=null format=s16le rate=44100 channels=1 norewinds=1";
+        return std::string("sink_name=null format=s16le rate=44100 channels=1") +
+               (sink_ == NullSink::NoRewinds ? " norewinds=1" : "");
     }
 
     void start() override {
@@ -285,6 +300,7 @@ public:
     pid_t protocolPid() const override { return server_ ? server_->pid() : -1; }
 
 private:
+    NullSink sink_;
     std::optional<ChildProcess> server_;
 };
 
