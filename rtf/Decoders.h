@@ -2,7 +2,7 @@
 // The code-page decoders one document needs, each made on first use and kept
 // for the rest of the document, so that many short runs cost one iconv_open
 // per code page.
-#include "platform/CodePageDecoder.h"
+#include "platform/text/CodePageDecoder.h"
 
 #include <map>
 #include <memory>

@@ -2,7 +2,7 @@
 // Text as it arrives: bytes in one code page wait in `bytes` until something
 // that is not a byte of that code page follows, so that a lead byte and its
 // trail byte are always decoded together, whatever form each came in.
-#include "platform/Utf.h"
+#include "platform/text/Utf.h"
 #include "rtf/Decoders.h"
 
 #include <string>

@@ -10,8 +10,8 @@
 // that overrides Tick must stop the timer in its own destructor, since the
 // base destructor runs after the override's data is gone. A component must
 // not be destroyed from inside its own tick.
-#include "platform/Component.h"
-#include "platform/TimerService.h"
+#include "platform/timers/Component.h"
+#include "platform/timers/TimerService.h"
 
 #include <cstdint>
 #include <functional>

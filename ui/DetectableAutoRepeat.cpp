@@ -1,13 +1,22 @@
-#include "ui/KeyPreview.h"
+#include "ui/DetectableAutoRepeat.h"
 
 #include <QGuiApplication>
+#include <cstdint>
 
 #if TONPARA_HAVE_XCB_XKB
 #include <xcb/xcb.h>
-// The XKB protocol header names a struct field "explicit", a C++ keyword.
+// The XKB protocol header names a struct field "explicit", a C++ keyword,
+// so the keyword is renamed while it is read; clang warns of exactly that.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wkeyword-macro"
+#endif
 #define explicit xkb_explicit
 #include <xcb/xkb.h>
 #undef explicit
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 #include <cstdlib>
 #endif

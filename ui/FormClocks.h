@@ -4,8 +4,8 @@
 // the window's thread and takes effect there as one step between two
 // handlers, and only if its clock has not been stopped since the tick was
 // stamped.
-#include "platform/Component.h"
-#include "platform/TimerService.h"
+#include "platform/timers/Component.h"
+#include "platform/timers/TimerService.h"
 #include "timer/NewCtrls.h"
 
 #include <array>

@@ -1,8 +1,8 @@
 #pragma once
 // The drill's sound and random ports over the platform services.
 #include "drill/Ports.h"
-#include "platform/RandomSource.h"
-#include "platform/WavPlayer.h"
+#include "platform/random/RandomSource.h"
+#include "platform/sound/WavPlayer.h"
 
 namespace ui {
 

@@ -3,6 +3,7 @@
 #include "drill/ControlNames.h"
 #include "ui/Application.h"
 #include "ui/Colours.h"
+#include "ui/DetectableAutoRepeat.h"
 #include "ui/Fonts.h"
 #include "ui/KeyPreview.h"
 #include "ui/PlatformPorts.h"

@@ -4,7 +4,7 @@
 // preview and the one handler boundary that shows escaping errors.
 #include "drill/Drill.h"
 #include "drill/Ports.h"
-#include "platform/TimerService.h"
+#include "platform/timers/TimerService.h"
 #include "ui/FormBuilder.h"
 #include "ui/FormClocks.h"
 #include "ui/FormWindowPort.h"

@@ -1,8 +1,10 @@
 // How soon a sound is heard, and how quiet the player is while idle, on the
-// two sound servers a Linux desktop runs: PulseAudio, and PipeWire with
-// WirePlumber and pipewire-pulse. Each is started privately with a null
-// sink; parec records the sink's monitor and notes when each piece of it
-// arrives, which gives the moment the sound's first sample reached the sink.
+// two sound servers a Linux desktop runs: PulseAudio (with a null sink that
+// does not rewind, and with one that does, as PulseAudio's own "Dummy
+// Output"), and PipeWire with WirePlumber and pipewire-pulse. Each is
+// started privately with a null sink; parec records the sink's monitor and
+// notes when each piece of it arrives, which gives the moment the sound's
+// first sample reached the sink.
 //
 //   bench_sound [warm rounds]      default 20
 //
@@ -11,14 +13,17 @@
 // first sound  the first sound of a fresh player, 300 ms after prepare()
 //              (the window shown, the learner's first key), and without it
 // return       how long after the sound's end (at the monitor) playSync returned
-// idle         context switches per second of the player's threads, two
-//              seconds after the last sound, no recorder running
+// suspended    how long playSync took beyond the sound's length, for the
+//              first sound after the player closed its stream and the sink
+//              suspended (no recorder: one keeps the sink awake)
+// idle         context switches per second of the player's threads over
+//              three seconds once it has closed its stream, no recorder running
 //
 // Latency is from the call of playSync to the first sample at the monitor,
 // so it includes the recorder's own latency (about 5 ms).
-#include "SoundServers.h"
 #include "bench/BenchFigure.h"
-#include "platform/WavPlayer.h"
+#include "platform/sound/WavPlayer.h"
+#include "support/SoundServers.h"
 
 #include <algorithm>
 #include <chrono>
@@ -78,6 +83,7 @@ struct Figures {
     std::vector<double> firstPrepared;
     std::vector<double> firstCold;
     std::vector<double> returnAfterEnd;
+    std::vector<double> afterSuspension;
     int lost = 0;
     double idleWakeups = -1.0;
 };
@@ -122,13 +128,35 @@ Figures measure(SoundServer& server, const fs::path& work, int warmRounds) {
         }
     }
     figures.returnAfterEnd = returnAfterEnd;
+    {
+        platform::WavPlayer player;
+        for (int round = 0; round < 5; ++round) {
+            player.playSync("ok.wav");
+            if (!tonpara_test::waitUntil(
+                    [&] {
+                        return server.playbackStreams() == 0 &&
+                               server.nullSinkState() == "SUSPENDED";
+                    },
+                    15s, 50ms)) {
+                std::printf("  the sink did not suspend\n");
+                break;
+            }
+            const auto called = Clock::now();
+            player.playSync("ok.wav");
+            figures.afterSuspension.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - called).count() - soundMs);
+        }
+    }
     // Idle, with no recorder keeping anything awake.
     {
         // The recorder's thread has ended; what is counted is the player's.
         const auto benchThreads = tonpara_test::threadIds();
         platform::WavPlayer player;
         player.playSync("ok.wav");
-        std::this_thread::sleep_for(2s);
+        // The sink has just suspended: on one that plays behind after that,
+        // the player keeps its stream until the sound has been played.
+        tonpara_test::waitUntil([&] { return server.playbackStreams() == 0; }, 10s, 50ms);
+        std::this_thread::sleep_for(500ms);
         const auto before = tonpara_test::contextSwitchesOfThreadsSince(benchThreads);
         std::this_thread::sleep_for(3s);
         figures.idleWakeups =
@@ -153,6 +181,7 @@ void report(const std::string& name, const std::string& shortName, const Figures
     row("first sound, prepared", f.firstPrepared, "<= 100 ms");
     row("first sound, not prepared", f.firstCold, "-");
     row("return after the sound's end", f.returnAfterEnd, "small");
+    row("after suspension, beyond length", f.afterSuspension, "<= 100 ms");
     std::printf("  %-32s %8.1f  per second (target 0)\n", "idle wake-ups", f.idleWakeups);
     if (f.lost > 0) {
         std::printf("  %d sounds were not heard\n", f.lost);
@@ -169,6 +198,11 @@ void report(const std::string& name, const std::string& shortName, const Figures
                        "<= 100");
     bench::printFigure("sound return after its end median" + on, percentile(f.returnAfterEnd, 0.5),
                        "ms", "< 30");
+    bench::printFigure("sound after-suspension beyond length max" + on,
+                       f.afterSuspension.empty()
+                           ? -1.0
+                           : *std::max_element(f.afterSuspension.begin(), f.afterSuspension.end()),
+                       "ms", "<= 100");
     bench::printFigure("sound idle wake-ups" + on, f.idleWakeups, "/s", "0");
     bench::printFigure("sounds not heard" + on, f.lost, "", "0");
 }
@@ -194,7 +228,14 @@ int main(int argc, char** argv) {
     try {
         {
             tonpara_test::PulseAudioServer server(work / "pulseaudio");
-            report("PulseAudio 16 (null sink)", "PulseAudio", measure(server, work, warmRounds));
+            report("PulseAudio 16 (null sink, no rewinds)", "PulseAudio",
+                   measure(server, work, warmRounds));
+        }
+        {
+            tonpara_test::PulseAudioServer server(work / "pulseaudio-rewinds",
+                                                  tonpara_test::NullSink::Rewinds);
+            report("PulseAudio 16 (null sink with rewinds)", "PulseAudio rewinding",
+                   measure(server, work, warmRounds));
         }
         {
             tonpara_test::PipeWireServer server(work / "pipewire");

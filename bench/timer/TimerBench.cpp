@@ -15,8 +15,8 @@
 //           t_n − (start + n × period). It grows with every skipped point and,
 //           for a sleep_for loop, with every overshoot.
 #include "bench/BenchFigure.h"
-#include "platform/TimerGrid.h"
-#include "platform/TimerService.h"
+#include "platform/timers/TimerGrid.h"
+#include "platform/timers/TimerService.h"
 
 #include <algorithm>
 #include <atomic>
@@ -226,8 +226,8 @@ void measureWakeUps() {
     std::printf("\nwake-ups of the timer thread over %lld ms: idle %ld, "
                 "with one 10 ms timer %ld (for scale)\n",
                 static_cast<long long>(kSpan.count()), *idle, *running);
-    bench::printFigure("timer thread wake-ups while idle (2 s)", static_cast<double>(*idle), "count",
-                       "0");
+    bench::printFigure("timer thread wake-ups while idle (2 s)", static_cast<double>(*idle),
+                       "count", "0");
 }
 
 } // namespace

@@ -7,8 +7,10 @@
 //     a private X server (Xvfb), median of several launches, and the
 //     resident memory after start-up there and offscreen.
 // Run without arguments; "--first-paint" is the child run under Xvfb.
-#include "../BenchFigure.h"
-#include "platform/TimerService.h"
+#include "bench/BenchFigure.h"
+#include "platform/timers/TimerService.h"
+#include "support/FakePorts.h"
+#include "support/PaintCounter.h"
 #include "ui/Application.h"
 #include "ui/Unit1.h"
 
@@ -32,30 +34,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class SilentSound final : public drill::SoundPort {
-public:
-    void playSync(std::string_view) override {}
-};
-
-// Always slot 0: in the index region that is "R" again, so typing R hits
-// every time.
-class FirstSlot final : public drill::RandomPort {
-public:
-    void reseedFromTimeOfDay() override {}
-    int draw(int) override { return 0; }
-};
-
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        paints += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
-};
 
 double residentMegabytes() {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -86,8 +64,7 @@ void keyCycles(TForm1& form, Qt::Key key, const char* path) {
     constexpr int kWarmUp = 200;
     constexpr int kCycles = 2000;
     QWindow* window = form.windowHandle();
-    PaintCounter counter;
-    form.control("Label4")->installEventFilter(&counter);
+    tonpara_test::PaintCounter counter(form.control("Label4"));
     std::vector<double> micros;
     micros.reserve(kCycles);
     for (int i = 0; i < kWarmUp + kCycles; ++i) {
@@ -116,8 +93,10 @@ int runKeyCycles(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ui::prepareApplication(app);
-    SilentSound sound;
-    FirstSlot random;
+    // Silent, and always slot 0: in the index region that is "R" again, so
+    // typing R hits every time.
+    tonpara_test::FakeSound sound;
+    tonpara_test::FakeRandom random;
     TForm1 form(sound, random, platform::systemTimerService());
     form.show();
     if (!QTest::qWaitForWindowActive(&form)) {
@@ -213,7 +192,8 @@ void measureFirstPaint(const QString& self) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), display);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:/nonexistent/tonpara-silent"));
+        env.insert(QStringLiteral("PULSE_SERVER"),
+                   QStringLiteral("unix:/nonexistent/tonpara-silent"));
         child.setProcessEnvironment(env);
         const long long launched = monotonicNanoseconds();
         child.start(self, {QStringLiteral("--first-paint")});

@@ -4,7 +4,7 @@
 // Targets: the text in under 1 s; the RTF in under twice its plain time.
 // Each time includes laying the document out in the editor.
 #include "bench/BenchFigure.h"
-#include "platform/PlainText.h"
+#include "platform/text/PlainText.h"
 #include "ui/wordprocessor/FileLoading.h"
 #include "ui/wordprocessor/RichEdit.h"
 #include "ui/wordprocessor/RtfToDocument.h"

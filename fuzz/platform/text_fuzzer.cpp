@@ -2,9 +2,9 @@
 // decoder in each code page rich text can name. Every output must be valid
 // UTF-8, plain text must have no CR left, and Hebrew (1255) no presentation
 // form, which only the converter's joining of a letter and its points makes.
-#include "platform/CodePageDecoder.h"
-#include "platform/PlainText.h"
-#include "platform/Utf.h"
+#include "platform/text/CodePageDecoder.h"
+#include "platform/text/PlainText.h"
+#include "platform/text/Utf.h"
 
 #include <array>
 #include <cstdint>

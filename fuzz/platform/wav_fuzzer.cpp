@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes through everything the sound player does with a
 // file before its samples reach the device: decoding and conversion to the
 // playback format. Whatever comes back must be a well-formed sound.
-#include "platform/WavDecoder.h"
+#include "platform/sound/WavDecoder.h"
 
 #include <cstddef>
 #include <cstdint>

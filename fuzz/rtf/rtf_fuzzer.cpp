@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the RTF reader and checks the sink contract:
 // text is valid UTF-8 without raw line breaks, and the document ends once,
 // last. A breach aborts, so libFuzzer keeps the input.
-#include "platform/Utf.h"
+#include "platform/text/Utf.h"
 #include "rtf/RtfReader.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // check by hand must come out as they would on paper.
 #include "drill/Accuracy.h"
 
-#include "FakePorts.h"
+#include "DrillFixture.h"
 
 #include <cstdint>
 #include <limits>

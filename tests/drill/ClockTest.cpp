@@ -1,6 +1,6 @@
 // The two clocks, driven by calling their tick handlers directly: the time a
 // test needs is data, not sleeping.
-#include "FakePorts.h"
+#include "DrillFixture.h"
 
 #include <gmock/gmock.h>
 #include <ostream>

@@ -1,6 +1,6 @@
 // Key-down and release over a recording window: what a sequence of keys
 // leaves on screen, and the order in which each handler does its steps.
-#include "FakePorts.h"
+#include "DrillFixture.h"
 #include "drill/KeyCells.h"
 #include "drill/MarkClearOrder.h"
 

@@ -1,5 +1,5 @@
 // Practice modes, the keyboard selector and the two resets.
-#include "FakePorts.h"
+#include "DrillFixture.h"
 
 #include <gmock/gmock.h>
 #include <ostream>

@@ -1,6 +1,6 @@
 // Choosing a finger region writes the task key, the hint and the six frame
 // colours, in that order, and nothing else.
-#include "FakePorts.h"
+#include "DrillFixture.h"
 
 #include <gmock/gmock.h>
 #include <ostream>

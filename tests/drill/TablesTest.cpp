@@ -1,6 +1,6 @@
 // Properties the window and the judging rely on, checked across the tables
 // rather than row by row.
-#include "FakePorts.h"
+#include "DrillFixture.h"
 #include "drill/FingerColours.h"
 #include "drill/KeyCells.h"
 #include "drill/ModeLayout.h"

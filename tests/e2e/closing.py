@@ -28,13 +28,17 @@ from harness import Failure, Role, Session, State, main, wait_for  # noqa: E402
 from harness.inputmethods import IBus  # noqa: E402
 
 LIMIT = 1.0  # seconds from the close to the process gone
+# A sanitizer build runs several times slower than the program as shipped;
+# there the close path is checked for what the sanitizer sees, within a
+# bound to match, and the 1 s bound belongs to the ordinary build.
+INSTRUMENTED_LIMIT = 3.0
 WATCH = 10.0  # how long a close that overran is watched before it is ended
 
 
 def closes(program, what, close):
-    """Runs close() and fails unless the program is gone within LIMIT of it,
-    reaped and leaving nothing of its own behind; returns the seconds it
-    took."""
+    """Runs close() and fails unless the program is gone within LIMIT of it
+    (INSTRUMENTED_LIMIT for a sanitizer build), reaped and leaving nothing of
+    its own behind; returns the seconds it took."""
     start = time.monotonic()
     close()
     took = program.wait_gone(start, WATCH)
@@ -45,8 +49,9 @@ def closes(program, what, close):
     left = program.leftovers()
     if left:
         raise Failure(f"{what}: left behind {'; '.join(left)}")
-    if took > LIMIT:
-        raise Failure(f"{what}: gone only after {took * 1000:.0f} ms, over {LIMIT * 1000:.0f} ms")
+    limit = INSTRUMENTED_LIMIT if program.instrumented else LIMIT
+    if took > limit:
+        raise Failure(f"{what}: gone only after {took * 1000:.0f} ms, over {limit * 1000:.0f} ms")
     return took
 
 

@@ -3,6 +3,7 @@ environment, read through its accessibility tree, and watched as it ends."""
 
 import os
 import shutil
+import subprocess
 import time
 
 from .accessibility import Window
@@ -12,6 +13,13 @@ from .processes import descendants, state_of
 # A sound server address where none listens: the program plays nothing and
 # reaches no server of the developer's, unless the session runs one.
 SILENT = "unix:/nonexistent/tonpara-silent"
+
+
+def instrumented(path):
+    """Whether the program at `path` is a sanitizer build, which runs several
+    times slower than the program as shipped."""
+    linked = subprocess.run(["ldd", path], capture_output=True, text=True).stdout
+    return any(runtime in linked for runtime in ("libasan.so", "libtsan.so", "libubsan.so"))
 
 
 class Program:
@@ -35,6 +43,7 @@ class Program:
         if session.display_kind == "x11":
             program_env["QT_QPA_PLATFORM"] = "xcb"
         program_env.update(env or {})
+        self.instrumented = instrumented(path)
         self.process = session.spawn([path, *args], env=program_env, log="program")
         self.pid = self.process.pid
         self.window = None

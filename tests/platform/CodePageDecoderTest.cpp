@@ -1,5 +1,5 @@
 // The code-page decoder against tables of byte sequences.
-#include "platform/CodePageDecoder.h"
+#include "platform/text/CodePageDecoder.h"
 
 #include <cstddef>
 #include <gtest/gtest.h>

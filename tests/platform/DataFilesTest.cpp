@@ -1,6 +1,6 @@
-#include "platform/DataFiles.h"
+#include "platform/sound/DataFiles.h"
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <string>

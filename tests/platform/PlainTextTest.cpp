@@ -1,5 +1,5 @@
 // Plain-text files against a table of byte sequences.
-#include "platform/PlainText.h"
+#include "platform/text/PlainText.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

@@ -1,4 +1,4 @@
-#include "platform/RandomSource.h"
+#include "platform/random/RandomSource.h"
 
 #include <cstdlib>
 #include <ctime>

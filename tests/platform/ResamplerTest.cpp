@@ -1,4 +1,4 @@
-#include "platform/Resampler.h"
+#include "platform/sound/Resampler.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,18 +1,19 @@
 // The player against the two sound servers a Linux desktop runs, each
-// started privately by the test: PulseAudio, and PipeWire with WirePlumber
-// and pipewire-pulse. What reaches the null sink is recorded from its
-// monitor. PipeWire resamples, so sounds are recognised here as bursts of
-// sound of the right length rather than sample by sample (ExactOutput does
-// that on PulseAudio).
-#include "SoundServers.h"
-#include "TestFiles.h"
-#include "platform/WavPlayer.h"
+// started privately by the test: PulseAudio (with either kind of NullSink),
+// and PipeWire with WirePlumber and pipewire-pulse. What reaches the null
+// sink is recorded from its monitor. PipeWire resamples, so sounds are
+// recognised here as bursts of sound of the right length rather than
+// sample by sample (ExactOutput does that on PulseAudio).
+#include "platform/sound/WavPlayer.h"
+#include "support/SoundServers.h"
+#include "support/TestFiles.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,10 +24,26 @@ using namespace tonpara_test;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-enum class ServerKind { PulseAudio, PipeWire };
+enum class ServerKind { PulseAudio, PulseAudioRewinding, PipeWire };
 
-std::string kindName(const ::testing::TestParamInfo<ServerKind>& info) {
-    return info.param == ServerKind::PulseAudio ? "PulseAudio" : "PipeWire";
+std::string kindName(ServerKind kind) {
+    switch (kind) {
+    case ServerKind::PulseAudio:
+        return "PulseAudio";
+    case ServerKind::PulseAudioRewinding:
+        return "PulseAudioRewinding";
+    case ServerKind::PipeWire:
+        return "PipeWire";
+    }
+    return "";
+}
+
+std::string testName(const ::testing::TestParamInfo<ServerKind>& info) {
+    return kindName(info.param);
+}
+
+void PrintTo(ServerKind kind, std::ostream* out) {
+    *out << kindName(kind);
 }
 
 // Runs of sound in a recording: samples louder than a threshold, with gaps
@@ -65,7 +82,7 @@ protected:
 
     void SetUp() override {
         std::vector<const char*> programs = {"pactl", "parec"};
-        if (GetParam() == ServerKind::PulseAudio) {
+        if (GetParam() != ServerKind::PipeWire) {
             programs.push_back("pulseaudio");
         } else {
             programs.insert(programs.end(),
@@ -83,6 +100,8 @@ protected:
         writeTone("long.wav", 2.5 * kToneSeconds, -6000);
         if (GetParam() == ServerKind::PulseAudio) {
             server_ = std::make_unique<PulseAudioServer>(dir_ / "server");
+        } else if (GetParam() == ServerKind::PulseAudioRewinding) {
+            server_ = std::make_unique<PulseAudioServer>(dir_ / "server", NullSink::Rewinds);
         } else {
             server_ = std::make_unique<PipeWireServer>(dir_ / "server");
         }
@@ -250,9 +269,47 @@ TEST_P(RealServer, IdlePlayerHoldsNoStreamAndWakesNoThread) {
     const std::uint64_t before = contextSwitchesOfThreadsSince(testThreads);
     std::this_thread::sleep_for(2s);
     EXPECT_EQ(contextSwitchesOfThreadsSince(testThreads) - before, 0u);
-    if (GetParam() == ServerKind::PulseAudio) {
+    if (GetParam() != ServerKind::PipeWire) {
         EXPECT_TRUE(waitUntil([this] { return server_->nullSinkState() == "SUSPENDED"; }, 3000ms));
     }
+}
+
+// The keys after a pause long enough for the sink to suspend are not held
+// up by it, nor are their sounds lost. PulseAudio's null sink with rewinds
+// resumes by rendering two seconds of silence ahead, which it cannot take
+// back once our stream has asked for a short latency: there the sounds are
+// heard after that silence, one after the other, and the drill must not
+// wait for them.
+TEST_P(RealServer, SoundsAfterTheSinkSuspendedAreNeitherHeldUpNorLost) {
+    platform::WavPlayer player;
+    player.playSync("tone.wav");
+    // The player has closed its stream and the sink has suspended, as after
+    // any pause of a few seconds on a desktop. No recorder yet: one would
+    // keep the sink awake.
+    ASSERT_TRUE(waitUntil(
+        [this] {
+            return server_->playbackStreams() == 0 && server_->nullSinkState() == "SUSPENDED";
+        },
+        15000ms, 50ms));
+    const auto start = Clock::now();
+    player.playSync("long.wav");
+    const auto longTook = Clock::now() - start;
+    player.playSync("tone.wav");
+    const auto bothTook = Clock::now() - start;
+    // On the other sinks both have been heard by now, before any recorder
+    // could start; on the rewinding one they are still to come, with only
+    // the padding between them.
+    auto recorder = record();
+    std::vector<double> expected = {kToneSeconds};
+    if (GetParam() == ServerKind::PulseAudioRewinding) {
+        expected.insert(expected.begin(), 3.5 * kToneSeconds);
+        recorder->catchUp(4 * kToneSeconds);
+    }
+    player.playSync("tone.wav");
+    const auto margin = 200ms;
+    EXPECT_LT(longTook, std::chrono::duration<double>(2.5 * kToneSeconds) + margin);
+    EXPECT_LT(bothTook, std::chrono::duration<double>(3.5 * kToneSeconds) + 2 * margin);
+    expectLengths(heard(*recorder), expected);
 }
 
 // Prepared ahead, the stream is open before the first sound asks for it.
@@ -267,7 +324,9 @@ TEST_P(RealServer, PrepareOpensTheStreamAheadAndIdleClosesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, RealServer,
-                         ::testing::Values(ServerKind::PulseAudio, ServerKind::PipeWire), kindName);
+                         ::testing::Values(ServerKind::PulseAudio, ServerKind::PulseAudioRewinding,
+                                           ServerKind::PipeWire),
+                         testName);
 
 // No server at all, named or found: every call returns at once, silently,
 // and the player does not complain on the terminal.

@@ -1,5 +1,5 @@
 // UTF-8 validity.
-#include "platform/Utf.h"
+#include "platform/text/Utf.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,6 +1,6 @@
-#include "platform/WavDecoder.h"
+#include "platform/sound/WavDecoder.h"
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 #include <bit>
 #include <cstring>

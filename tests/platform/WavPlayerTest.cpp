@@ -2,10 +2,10 @@
 // the player's own format (44.1 kHz mono 16-bit), so the sink's monitor,
 // recorded with parec, holds exactly the samples played. Each test starts
 // its own server and points the player at it before the player connects.
-#include "platform/WavPlayer.h"
+#include "platform/sound/WavPlayer.h"
 
-#include "SoundServers.h"
-#include "TestFiles.h"
+#include "support/SoundServers.h"
+#include "support/TestFiles.h"
 
 #include <algorithm>
 #include <chrono>
@@ -132,6 +132,22 @@ TEST_F(ExactOutput, CallLastsAsLongAsTheSound) {
         EXPECT_LT(took, kSeconds + 1.0);
     }
     expectSoundsInOrder(output(), {tone, tone});
+}
+
+// A sound shorter than what the server waits for before it starts a stream
+// (its prebuffer, a few milliseconds) is still played, whole and at once.
+TEST_F(ExactOutput, VeryShortSoundsArePlayedWhole) {
+    std::vector<Samples> played;
+    for (const std::size_t frames : {std::size_t{1}, std::size_t{50}, std::size_t{400}}) {
+        SCOPED_TRACE(std::to_string(frames) + " frames");
+        played.push_back(toneSamples(frames, 4000));
+        writeFile(dir_ / "short.wav", wavBytes({}, s16Bytes(played.back())));
+        platform::WavPlayer player;
+        const auto start = Clock::now();
+        player.playSync("short.wav");
+        EXPECT_LT(secondsOf(Clock::now() - start), 0.25);
+    }
+    expectSoundsInOrder(output(), played);
 }
 
 TEST_F(ExactOutput, MissingFileReturnsAtOnceWithoutOutput) {

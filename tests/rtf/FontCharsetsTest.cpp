@@ -1,7 +1,7 @@
 // Font character sets and the code pages their text is in.
 #include "rtf/FontCharsets.h"
 
-#include "platform/CodePages.h"
+#include "platform/text/CodePages.h"
 
 #include <gtest/gtest.h>
 

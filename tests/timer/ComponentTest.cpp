@@ -1,6 +1,6 @@
 // The component base: what an owner releases, in which order, and what a
 // component destroyed early leaves behind.
-#include "platform/Component.h"
+#include "platform/timers/Component.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,6 +1,6 @@
 // TMMTimer's restart rules, driven through a fake service so that every
 // start and stop is visible and every tick comes exactly when the test says.
-#include "FakeTimerService.h"
+#include "support/FakeTimerService.h"
 #include "timer/NewCtrls.h"
 
 #include <functional>
@@ -11,6 +11,8 @@
 #include <vector>
 
 namespace {
+
+using tonpara_test::FakeTimerService;
 
 struct Harness {
     FakeTimerService service;
@@ -249,7 +251,7 @@ TEST_P(TMMTimerRules, ServiceCallsTicksAndRunningTimers) {
     c.act(h);
     EXPECT_EQ(h.service.calls, c.calls);
     EXPECT_EQ(h.handled, c.handled);
-    EXPECT_EQ(h.service.liveCount(), c.running);
+    EXPECT_EQ(h.service.runningCount(), c.running);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TMMTimerRules, testing::ValuesIn(kCases),
@@ -286,6 +288,7 @@ TEST(TMMTimer, CallbackRunsTickOverride) {
     EXPECT_EQ(timer.ticks, 2);
     EXPECT_EQ(handled, 0);
     timer.SetEnabled(false);
+    EXPECT_EQ(service.calls, (std::vector<std::string>{"set 10", "kill 1"}));
 }
 
 } // namespace

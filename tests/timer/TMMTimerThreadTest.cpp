@@ -1,7 +1,7 @@
 // TMMTimer on the real timer service: ticks come on the service's thread,
 // and every way of stopping really stops them.
-#include "FailableTimerService.h"
-#include "TimerProbe.h"
+#include "support/FailableTimerService.h"
+#include "support/WaitUntil.h"
 #include "timer/NewCtrls.h"
 
 #include <atomic>
@@ -13,6 +13,8 @@
 namespace {
 
 using namespace std::chrono_literals;
+using tonpara_test::FailableTimerService;
+using tonpara_test::waitUntil;
 
 struct Counter {
     std::atomic<int> ticks{0};

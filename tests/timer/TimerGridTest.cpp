@@ -1,5 +1,5 @@
 // Where the next call of a periodic timer falls, with time given as data.
-#include "platform/TimerGrid.h"
+#include "platform/timers/TimerGrid.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

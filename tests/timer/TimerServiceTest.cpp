@@ -1,9 +1,10 @@
 // The real timer service on its own thread, at short periods. Bounds on
 // timing are lower bounds or generous upper ones, so a loaded machine only
 // makes these slower, never red.
-#include "platform/TimerService.h"
+#include "platform/timers/TimerService.h"
 
-#include "TimerProbe.h"
+#include "support/TimerProbe.h"
+#include "support/WaitUntil.h"
 
 #include <atomic>
 #include <chrono>
@@ -16,6 +17,8 @@
 namespace {
 
 using namespace std::chrono_literals;
+using tonpara_test::TimerProbe;
+using tonpara_test::waitUntil;
 using Clock = std::chrono::steady_clock;
 
 platform::TimerService& service() {

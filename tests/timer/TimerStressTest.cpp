@@ -1,8 +1,7 @@
 // Thousands of starts, stops and restarts from two threads against 1 ms
 // ticks, meant for the ThreadSanitizer build: no tick after a stop has
 // returned, no deadlock (ctest's timeout bounds the run), no data race.
-#include "TimerProbe.h"
-#include "platform/TimerService.h"
+#include "platform/timers/TimerService.h"
 #include "timer/NewCtrls.h"
 
 #include <array>

@@ -2,7 +2,8 @@
 // Peers for the IBus tests, all real: a unix socket that takes connections
 // and never says a word, and a private ibus-daemon (with the Anthy engine
 // installed) that can be frozen with SIGSTOP and thawed again.
-#include "SoundServers.h" // ChildProcess, runCommand, waitUntil
+#include "support/SoundServers.h" // ChildProcess, runCommand
+#include "support/WaitUntil.h"
 
 #include <QDir>
 #include <QElapsedTimer>

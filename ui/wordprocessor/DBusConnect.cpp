@@ -202,22 +202,6 @@ bool authenticate(int fd, Clock::time_point deadline) {
 
 } // namespace
 
-OwnedFd::~OwnedFd() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
-}
-
-OwnedFd& OwnedFd::operator=(OwnedFd&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        fd_ = other.release();
-    }
-    return *this;
-}
-
 OwnedFd connectAuthenticated(const std::string& address, Clock::time_point deadline) {
     std::string_view rest = address;
     while (!rest.empty()) {

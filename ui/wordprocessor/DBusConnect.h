@@ -8,34 +8,12 @@
 // bridge, an input-method plugin) waits behind it, and Qt's teardown joins
 // that thread. Here the socket is connected and authenticated by hand, and
 // no step waits past the caller's deadline.
+#include "ui/wordprocessor/OwnedFd.h"
+
 #include <chrono>
 #include <string>
 
 namespace wordprocessor {
-
-// A file descriptor owned alone; closed with its owner.
-class OwnedFd {
-public:
-    OwnedFd() = default;
-    explicit OwnedFd(int fd) : fd_(fd) {}
-    ~OwnedFd();
-    OwnedFd(OwnedFd&& other) noexcept : fd_(other.release()) {}
-    OwnedFd& operator=(OwnedFd&& other) noexcept;
-    OwnedFd(const OwnedFd&) = delete;
-    OwnedFd& operator=(const OwnedFd&) = delete;
-
-    int get() const { return fd_; }
-    // Hands the descriptor over; this one is empty afterwards.
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-    explicit operator bool() const { return fd_ >= 0; }
-
-private:
-    int fd_ = -1;
-};
 
 // Connects to the first unix socket of `address` that takes the connection
 // ("unix:path=..." or "unix:abstract=...", alternatives separated by ';'; a

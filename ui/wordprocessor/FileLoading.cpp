@@ -1,6 +1,6 @@
 #include "ui/wordprocessor/FileLoading.h"
 
-#include "platform/PlainText.h"
+#include "platform/text/PlainText.h"
 #include "ui/wordprocessor/RtfToDocument.h"
 
 #include <QFile>

@@ -1,0 +1,42 @@
+#include "platform/text/CodePages.h"
+
+#include <array>
+
+namespace platform {
+namespace {
+
+struct CodePageName {
+    int codePage;
+    std::string_view iconvName;
+};
+
+// Windows code pages that rich text names (\ansicpg, \cpg, or through a font's
+// character set) and their glibc names. SHIFT_JIS is deliberately absent: it
+// maps 0x5C to the yen sign and rejects the NEC and IBM extensions.
+constexpr std::array kCodePages{
+    CodePageName{437, "CP437"},        CodePageName{850, "CP850"},
+    CodePageName{874, "CP874"},        CodePageName{932, "CP932"},
+    CodePageName{936, "CP936"},        CodePageName{949, "CP949"},
+    CodePageName{950, "CP950"},        CodePageName{1250, "CP1250"},
+    CodePageName{1251, "CP1251"},      CodePageName{1252, "CP1252"},
+    CodePageName{1253, "CP1253"},      CodePageName{1254, "CP1254"},
+    CodePageName{1255, "CP1255"},      CodePageName{1256, "CP1256"},
+    CodePageName{1257, "CP1257"},      CodePageName{1258, "CP1258"},
+    CodePageName{1361, "CP1361"},      CodePageName{10000, "MACINTOSH"},
+    CodePageName{20127, "ASCII"},      CodePageName{20932, "EUC-JP"},
+    CodePageName{28591, "ISO-8859-1"}, CodePageName{50220, "ISO-2022-JP"},
+    CodePageName{51932, "EUC-JP"},     CodePageName{65001, "UTF-8"},
+};
+
+} // namespace
+
+std::string_view iconvNameOfCodePage(int codePage) {
+    for (const CodePageName& entry : kCodePages) {
+        if (entry.codePage == codePage) {
+            return entry.iconvName;
+        }
+    }
+    return {};
+}
+
+} // namespace platform

@@ -1,0 +1,23 @@
+#include "ui/wordprocessor/OwnedFd.h"
+
+#include <unistd.h>
+
+namespace wordprocessor {
+
+OwnedFd::~OwnedFd() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+OwnedFd& OwnedFd::operator=(OwnedFd&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        fd_ = other.release();
+    }
+    return *this;
+}
+
+} // namespace wordprocessor
