@@ -4,6 +4,8 @@
 #include "ui/FormBuilder.h"
 
 #include <QApplication>
+#include <QPixmapCache>
+#include <QThreadPool>
 
 namespace ui {
 
@@ -13,6 +15,18 @@ void prepareApplication(QApplication& app) {
     app.setApplicationDisplayName(title);
     app.setDesktopFileName(QStringLiteral("tonpara"));
     installFontSubstitutions();
+    // Qt's raster engine shares a long fill or stroke out among threads of
+    // the global pool (the style's button outlines on a screen of twice the
+    // density), which would then idle for half a minute holding their
+    // stacks. Each helper ends with its work; nothing else of ours uses the
+    // pool.
+    QThreadPool::globalInstance()->setExpiryTimeout(0);
+    // The style draws each button's face into a picture and would keep one
+    // for every size and state it has drawn (five for this window, 30 KB)
+    // to copy at the next paint. Drawing a face afresh takes microseconds,
+    // and faces are drawn again only on hover, press or focus, so none is
+    // kept; the pixels are the same either way.
+    QPixmapCache::setCacheLimit(0);
 }
 
 } // namespace ui

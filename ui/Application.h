@@ -10,8 +10,10 @@ namespace ui {
 // every error box.
 inline constexpr std::string_view kApplicationTitle = "Tonpara";
 
-// Sets the application's name and title and registers the substitutes for
-// the layout's font face. Call once, before the window is created.
+// Sets the application's name and title, registers the substitutes for the
+// layout's font face, lets Qt's helper threads end once their work is done
+// and keeps no cache of drawn pictures. Call once, before the window is
+// created.
 void prepareApplication(QApplication& app);
 
 } // namespace ui

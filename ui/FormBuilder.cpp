@@ -5,6 +5,7 @@
 #include "ui/Colours.h"
 #include "ui/Fonts.h"
 #include "ui/RadioGroup.h"
+#include "ui/SharedPalettes.h"
 #include "ui/StoredForm.h"
 #include "ui/SvgImage.h"
 #include "ui/SvgPicture.h"
@@ -16,6 +17,9 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QPushButton>
+#include <cstddef>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -36,10 +40,25 @@ Qt::Alignment alignmentOf(TextAlign align) {
     return Qt::AlignLeft | Qt::AlignTop;
 }
 
+bool isText(ControlKind kind) {
+    return kind == ControlKind::StaticText || kind == ControlKind::Label;
+}
+
+// The window text colour is what the palette already inherits; setting it
+// explicitly would stop the control from following a style change.
+std::optional<QColor> ownTextColour(drill::Colour colour) {
+    if (colour == drill::clWindowText) {
+        return std::nullopt;
+    }
+    return toQColor(colour);
+}
+
 bool isSurface(ControlKind kind) {
     return kind == ControlKind::Label || kind == ControlKind::Image;
 }
 
+// A container's colour: the roles it leaves unset still reach its children
+// from the application.
 void setOwnColour(QWidget& widget, drill::Colour colour) {
     QPalette palette = widget.palette();
     palette.setColor(QPalette::Window, toQColor(colour));
@@ -48,13 +67,12 @@ void setOwnColour(QWidget& widget, drill::Colour colour) {
 }
 
 void setFontColour(QWidget& widget, drill::Colour colour) {
-    // The window text colour is what the palette already inherits; setting
-    // it explicitly would stop the control from following a style change.
-    if (colour == drill::clWindowText) {
+    const std::optional<QColor> text = ownTextColour(colour);
+    if (!text) {
         return;
     }
     QPalette palette = widget.palette();
-    palette.setColor(QPalette::WindowText, toQColor(colour));
+    palette.setColor(QPalette::WindowText, *text);
     widget.setPalette(palette);
 }
 
@@ -66,7 +84,7 @@ QIcon closeGlyph(const QString& resourcePath) {
     return glyph.isNull() ? QIcon() : QIcon(QPixmap::fromImage(glyph));
 }
 
-QPushButton* makeButton(const StoredControl& row, QWidget* parent) {
+QPushButton* makeButton(const StoredControl& row, QWidget* parent, SharedPalettes& palettes) {
     auto* button = new QPushButton(fromUtf8(row.caption), parent);
     // Focus on a click, never by Tab; neither Enter nor Escape presses it.
     button->setFocusPolicy(Qt::ClickFocus);
@@ -75,9 +93,7 @@ QPushButton* makeButton(const StoredControl& row, QWidget* parent) {
     // Drawn in the platform's button colours whatever its container: the
     // style derives the outline from the Window role, which a coloured
     // panel would otherwise pass down.
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
-    button->setPalette(palette);
+    palettes.apply(*button, {QApplication::palette().color(QPalette::Window), std::nullopt});
     if (row.kind == ControlKind::BitButton) {
         button->setIcon(closeGlyph(fromUtf8(row.extra)));
         button->setIconSize(QSize(kGlyphSize, kGlyphSize));
@@ -96,7 +112,7 @@ TextControl* makeText(ControlKind kind, Sizing sizing, TextAlign align, const QS
     return text;
 }
 
-QWidget* makeControl(const StoredControl& row, QWidget* parent) {
+QWidget* makeControl(const StoredControl& row, QWidget* parent, SharedPalettes& palettes) {
     const QString caption = fromUtf8(row.caption);
     switch (row.kind) {
     case ControlKind::StaticText:
@@ -110,7 +126,7 @@ QWidget* makeControl(const StoredControl& row, QWidget* parent) {
     }
     case ControlKind::PushButton:
     case ControlKind::BitButton:
-        return makeButton(row, parent);
+        return makeButton(row, parent, palettes);
     case ControlKind::RadioGroup:
         return new RadioGroup(caption, fromUtf8(row.extra).split(QLatin1Char('\n')), parent);
     case ControlKind::Image:
@@ -124,7 +140,7 @@ QWidget* makeControl(const StoredControl& row, QWidget* parent) {
     throw std::logic_error("unknown control kind");
 }
 
-void applyCommon(QWidget& widget, const StoredControl& row) {
+void applyCommon(QWidget& widget, const StoredControl& row, SharedPalettes& palettes) {
     widget.setObjectName(fromUtf8(row.name));
     widget.setGeometry(row.left, row.top, row.width, row.height);
     if (row.fontHeight != 0) {
@@ -132,18 +148,20 @@ void applyCommon(QWidget& widget, const StoredControl& row) {
     }
     // Panels always have a colour; a control without one follows its
     // container because its palette's Window role stays unset.
-    if (row.colour) {
-        if (row.kind == ControlKind::RichEdit) {
+    if (row.colour && isText(row.kind)) {
+        palettes.apply(widget, {toQColor(*row.colour), ownTextColour(row.fontColour)});
+    } else {
+        if (row.colour && row.kind == ControlKind::RichEdit) {
             QPalette palette = widget.palette();
             palette.setColor(QPalette::Base, toQColor(*row.colour));
             widget.setPalette(palette);
-        } else {
+        } else if (row.colour) {
             setOwnColour(widget, *row.colour);
+        } else if (row.kind == ControlKind::Panel) {
+            setOwnColour(widget, drill::clBtnFace);
         }
-    } else if (row.kind == ControlKind::Panel) {
-        setOwnColour(widget, drill::clBtnFace);
+        setFontColour(widget, row.fontColour);
     }
-    setFontColour(widget, row.fontColour);
     if (row.handCursor) {
         widget.setCursor(Qt::PointingHandCursor);
     }
@@ -160,7 +178,46 @@ void applyCommon(QWidget& widget, const StoredControl& row) {
     widget.setVisible(row.visible);
 }
 
-void addKeyCells(QWidget& panel, ControlMap& controls) {
+// A control built after the others is the last of its container's
+// children and of the window's focus chain. It goes back under `above`, the
+// windowed sibling created after it, and into the focus chain after the
+// last control before `above` that takes the focus, so Tab and the stacking
+// find it where building it in its turn would have put it.
+void placeAsIfBuiltInTurn(QWidget& widget, QWidget* above) {
+    if (above == nullptr) {
+        return;
+    }
+    widget.stackUnder(above);
+    QWidget* window = widget.window();
+    QWidget* previous = nullptr;
+    for (QWidget* w = window->nextInFocusChain(); w != window && w != above && w != &widget;
+         w = w->nextInFocusChain()) {
+        if (w->focusPolicy() != Qt::NoFocus) {
+            previous = w;
+        }
+    }
+    if (previous != nullptr) {
+        QWidget::setTabOrder(previous, &widget);
+    }
+}
+
+// The editor is hidden until the word processor is chosen, and many a
+// practice session never chooses it.
+bool builtOnDemand(const StoredControl& row) {
+    return row.kind == ControlKind::RichEdit && !row.visible;
+}
+
+// The first windowed control created after `rows[index]` in its container.
+std::string_view windowedSiblingAfter(std::span<const StoredControl> rows, std::size_t index) {
+    for (std::size_t next = index + 1; next < rows.size(); ++next) {
+        if (rows[next].container == rows[index].container && !isSurface(rows[next].kind)) {
+            return rows[next].name;
+        }
+    }
+    return {};
+}
+
+void addKeyCells(QWidget& panel, ControlMap& controls, SharedPalettes& palettes) {
     for (const drill::KeyCell& cell : drill::keyCells()) {
         auto* text = new TextControl(&panel, false, 0);
         text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -170,10 +227,10 @@ void addKeyCells(QWidget& panel, ControlMap& controls) {
         if (cell.charHeight != 0) {
             text->setFont(layoutFont(cell.charHeight));
         }
-        setOwnColour(*text, cell.colour);
+        palettes.apply(*text, {toQColor(cell.colour), std::nullopt});
         text->setCaption(fromUtf8(cell.caption));
         text->setVisible(cell.shownAtStart);
-        controls.emplace(std::string(cell.name), text);
+        controls.add(cell.name, text);
     }
 }
 
@@ -184,8 +241,7 @@ QString fromUtf8(std::string_view text) {
 }
 
 QWidget* findControl(const ControlMap& controls, std::string_view name) {
-    const auto at = controls.find(name);
-    return at == controls.end() ? nullptr : at->second;
+    return controls.find(name);
 }
 
 QWidget& namedControl(const ControlMap& controls, std::string_view name) {
@@ -196,24 +252,41 @@ QWidget& namedControl(const ControlMap& controls, std::string_view name) {
     return *widget;
 }
 
-ControlMap buildStoredForm(QWidget& client) {
+ControlMap buildStoredForm(QWidget& client, SharedPalettes& palettes) {
+    const std::span<const StoredControl> rows = storedForm();
     ControlMap controls;
-    controls.emplace(std::string(kFormName), &client);
+    controls.reserve(1 + rows.size() + drill::keyCells().size());
+    controls.add(kFormName, &client);
     std::vector<QWidget*> surfaces;
-    for (const StoredControl& row : storedForm()) {
-        const auto container = controls.find(row.container);
-        if (container == controls.end()) {
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const StoredControl& row = rows[index];
+        if (controls.isDeferred(row.container)) {
+            throw std::logic_error("stored form: a control built on demand holds others");
+        }
+        QWidget* container = findControl(controls, row.container);
+        if (container == nullptr) {
             throw std::logic_error("stored form: container listed after its contents");
         }
-        QWidget* widget = makeControl(row, container->second);
-        applyCommon(*widget, row);
-        controls.emplace(std::string(row.name), widget);
+        if (builtOnDemand(row)) {
+            controls.addDeferred(row.name, [&row, &palettes,
+                                            above = windowedSiblingAfter(rows, index)](
+                                               const ControlMap& built) {
+                QWidget* widget = makeControl(row, &namedControl(built, row.container), palettes);
+                applyCommon(*widget, row, palettes);
+                placeAsIfBuiltInTurn(*widget, above.empty() ? nullptr : findControl(built, above));
+                return widget;
+            });
+            continue;
+        }
+        QWidget* widget = makeControl(row, container, palettes);
+        applyCommon(*widget, row, palettes);
+        controls.add(row.name, widget);
         if (isSurface(row.kind)) {
             surfaces.push_back(widget);
         }
         // The key cells lie above the drawing and the motto of Panel1.
         if (row.name == drill::names::Panel1) {
-            addKeyCells(*widget, controls);
+            addKeyCells(*widget, controls, palettes);
         }
     }
     // Lowering the latest first leaves the surface group at the bottom of

@@ -3,6 +3,7 @@
 #include "ui/Colours.h"
 #include "ui/FormClocks.h"
 #include "ui/RadioGroup.h"
+#include "ui/SharedPalettes.h"
 #include "ui/TextControl.h"
 
 #include <QAbstractButton>
@@ -12,8 +13,22 @@
 
 namespace ui {
 
-FormWindowPort::FormWindowPort(const ControlMap& controls, FormClocks& clocks, QWidget& surface)
-    : controls_(controls), clocks_(clocks), surface_(surface) {}
+namespace {
+
+// The colours a control shows now, its text colour among them.
+OwnColours shownColours(const QWidget& widget) {
+    return {widget.palette().color(QPalette::Window), widget.palette().color(QPalette::WindowText)};
+}
+
+OwnColours swapped(const OwnColours& colours) {
+    return {*colours.text, colours.window};
+}
+
+} // namespace
+
+FormWindowPort::FormWindowPort(const ControlMap& controls, FormClocks& clocks, QWidget& surface,
+                               SharedPalettes& palettes)
+    : controls_(controls), clocks_(clocks), surface_(surface), palettes_(palettes) {}
 
 void FormWindowPort::setCaption(std::string_view control, std::string_view text) {
     QWidget& widget = namedControl(controls_, control);
@@ -46,9 +61,13 @@ std::string FormWindowPort::caption(std::string_view control) const {
 }
 
 void FormWindowPort::setColour(std::string_view control, drill::Colour colour) {
+    QWidget& widget = namedControl(controls_, control);
+    if (const auto own = palettes_.coloursOf(widget)) {
+        palettes_.apply(widget, {toQColor(colour), own->text});
+        return;
+    }
     // Controls without a colour of their own leave the Window role unset
     // and so follow the new colour at once.
-    QWidget& widget = namedControl(controls_, control);
     QPalette palette = widget.palette();
     palette.setColor(QPalette::Window, toQColor(colour));
     widget.setPalette(palette);
@@ -59,21 +78,35 @@ void FormWindowPort::setFontColour(std::string_view keyCell, drill::Colour colou
     if (cell == nullptr) {
         throw std::invalid_argument("not a key cell: " + std::string(keyCell));
     }
+    // A marked cell (font colour clNone, which names no colour) shows its
+    // background and text colours swapped until the next font colour.
     if (colour == drill::clNone) {
-        cell->setMarked(true);
+        if (!cell->marked()) {
+            palettes_.apply(*cell, swapped(shownColours(*cell)));
+            cell->setMarked(true);
+        }
         return;
     }
-    cell->setMarked(false);
     const QColor wanted = toQColor(colour);
-    QPalette palette = cell->palette();
-    if (palette.color(QPalette::WindowText) != wanted ||
-        !palette.isBrushSet(QPalette::Active, QPalette::WindowText)) {
-        palette.setColor(QPalette::WindowText, wanted);
-        cell->setPalette(palette);
+    if (cell->marked()) {
+        // The marked cell's text colour is its own background.
+        cell->setMarked(false);
+        palettes_.apply(*cell, {*shownColours(*cell).text, wanted});
+        return;
+    }
+    // Most calls repeat the colour the cell shows as its own already.
+    OwnColours colours = palettes_.coloursOf(*cell).value_or(shownColours(*cell));
+    if (colours.text != wanted) {
+        colours.text = wanted;
+        palettes_.apply(*cell, colours);
     }
 }
 
 void FormWindowPort::setVisible(std::string_view control, bool shown) {
+    // A control not built yet is hidden; hiding it need not build it.
+    if (!shown && controls_.isDeferred(control)) {
+        return;
+    }
     namedControl(controls_, control).setVisible(shown);
 }
 

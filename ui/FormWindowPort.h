@@ -10,12 +10,15 @@ class QWidget;
 namespace ui {
 
 class FormClocks;
+class SharedPalettes;
 
 class FormWindowPort final : public drill::WindowPort {
 public:
     // `surface` is what paintPendingNow() flushes: the window holding the
-    // controls. All three outlive the port.
-    FormWindowPort(const ControlMap& controls, FormClocks& clocks, QWidget& surface);
+    // controls. Controls with colours of their own take them from
+    // `palettes`. All four outlive the port.
+    FormWindowPort(const ControlMap& controls, FormClocks& clocks, QWidget& surface,
+                   SharedPalettes& palettes);
 
     // Unknown control names throw std::out_of_range; a control of the
     // wrong kind for the call throws std::invalid_argument.
@@ -32,6 +35,7 @@ private:
     const ControlMap& controls_;
     FormClocks& clocks_;
     QWidget& surface_;
+    SharedPalettes& palettes_;
 };
 
 } // namespace ui

@@ -63,7 +63,7 @@ template <class Run> void onClick(QWidget& widget, QObject& context, Run run) {
 } // namespace
 
 void bindStoredEvents(const ControlMap& controls, QObject& context, drill::Drill& drill,
-                      wordprocessor::WordProcessorPane& pane, HandlerRunner run) {
+                      PaneAccess pane, HandlerRunner run) {
     for (const DrillBinding& binding : kDrillBindings) {
         onClick(namedControl(controls, binding.control), context,
                 [run, &drill, handler = binding.handler] {
@@ -72,8 +72,8 @@ void bindStoredEvents(const ControlMap& controls, QObject& context, drill::Drill
     }
     for (const PaneBinding& binding : kPaneBindings) {
         onClick(namedControl(controls, binding.control), context,
-                [run, &pane, handler = binding.handler] {
-                    run([&pane, handler] { (pane.*handler)(); });
+                [run, pane, handler = binding.handler] {
+                    run([&pane, handler] { (pane().*handler)(); });
                 });
     }
 }

@@ -3,6 +3,7 @@
 #include "ui/SvgPicture.h"
 
 #include <QFile>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <cmath>
@@ -32,7 +33,7 @@ bool SvgImage::hasPicture() const {
     return renderer().isValid();
 }
 
-void SvgImage::paintEvent(QPaintEvent*) {
+void SvgImage::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     // The device painted on, which for a grab or a print need not be the
     // screen's.
@@ -48,7 +49,22 @@ void SvgImage::paintEvent(QPaintEvent*) {
     if (picture_.size() != device.toSize() || picture_.devicePixelRatio() != ratio) {
         picture_ = pictureAt(path_, size(), ratio);
     }
-    if (!picture_.isNull()) {
+    if (picture_.isNull()) {
+        return;
+    }
+    // Controls above cut the region to paint into many rectangles (the key
+    // cells on the keyboard drawing, 50 of them). Clipped to all at once,
+    // Qt's raster engine blends the picture span by span and shares the
+    // spans out among threads of its pool, its span data swelling the heap;
+    // clipped to one rectangle at a time, each is a plain copy on this
+    // thread. The pixels are the same.
+    const QRegion& region = event->region();
+    if (region.rectCount() <= 1) {
+        painter.drawImage(0, 0, picture_);
+        return;
+    }
+    for (const QRect& part : region) {
+        painter.setClipRect(part);
         painter.drawImage(0, 0, picture_);
     }
 }

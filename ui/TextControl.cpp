@@ -1,14 +1,16 @@
 #include "ui/TextControl.h"
 
 #include <QMouseEvent>
-#include <QPalette>
+#include <QPainter>
 
 namespace ui {
 
 TextControl::TextControl(QWidget* parent, bool autoSize, int padding)
     : QLabel(parent), autoSize_(autoSize), padding_(padding) {
     setTextFormat(Qt::PlainText);
-    setAutoFillBackground(true);
+    // Opaque, painting its own background: Qt's fill would need a block of
+    // extra widget data for each of the 85 texts just to hold the flag.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
     setMargin(0);
     if (autoSize_) {
@@ -37,16 +39,14 @@ void TextControl::fitToText() {
     resize(textWidth + 2 * padding_, textHeight + 2 * padding_);
 }
 
-void TextControl::setMarked(bool marked) {
-    if (marked == marked_) {
-        return;
+void TextControl::paintEvent(QPaintEvent* event) {
+    // What Qt's own background fill would paint; the label then draws its
+    // text over it with a painter of its own.
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().brush(backgroundRole()));
     }
-    marked_ = marked;
-    QPalette swapped = palette();
-    const QColor background = swapped.color(QPalette::Window);
-    swapped.setColor(QPalette::Window, swapped.color(QPalette::WindowText));
-    swapped.setColor(QPalette::WindowText, background);
-    setPalette(swapped);
+    QLabel::paintEvent(event);
 }
 
 void TextControl::mousePressEvent(QMouseEvent* event) {

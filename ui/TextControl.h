@@ -20,9 +20,9 @@ public:
     // Takes the size of the current text, keeping the top-left corner.
     void fitToText();
 
-    // A marked key cell (font colour clNone, which names no colour) swaps
-    // its background and text colours until the next font colour arrives.
-    void setMarked(bool marked);
+    // Whether the key cell is marked: drawn with its background and text
+    // colours swapped, which is up to whoever sets its palette.
+    void setMarked(bool marked) { marked_ = marked; }
     bool marked() const { return marked_; }
 
 Q_SIGNALS:
@@ -30,6 +30,7 @@ Q_SIGNALS:
     void clicked();
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 

@@ -43,7 +43,7 @@ TForm1::TForm1(std::unique_ptr<ui::WavSoundPort> sound,
 TForm1::TForm1(drill::SoundPort& sound, drill::RandomPort& random, platform::TimerService& timers)
     : QWidget(nullptr), boundary_([this](const QString& text) { showError(text); }),
       clocks_(*this, boundary_, timers, [this](std::size_t clock) { tick(clock); }),
-      port_(controls_, clocks_, *this), drill_(port_, sound, random) {
+      port_(controls_, clocks_, *this, palettes_), drill_(port_, sound, random) {
     setObjectName(ui::fromUtf8(ui::kFormName));
     setWindowTitle(ui::fromUtf8(ui::kStoredWindow.caption));
     setAccessibleName(windowTitle());
@@ -60,12 +60,12 @@ TForm1::TForm1(drill::SoundPort& sound, drill::RandomPort& random, platform::Tim
     setFocusPolicy(Qt::NoFocus);
 
     buildClientArea();
-    pane_ = std::make_unique<wordprocessor::WordProcessorPane>(
-        static_cast<TRichEdit&>(ui::namedControl(controls_, drill::names::RichEdit1)), *this);
-    ui::bindStoredEvents(controls_, *this, drill_, *pane_, [this](std::function<void()> handler) {
-        ensureActivated();
-        runHandler(handler);
-    });
+    ui::bindStoredEvents(
+        controls_, *this, drill_, [this]() -> wordprocessor::WordProcessorPane& { return pane(); },
+        [this](std::function<void()> handler) {
+            ensureActivated();
+            runHandler(handler);
+        });
     // BitBtn1 has no handler: its kind closes the window, and closing the
     // last window ends the program.
     connect(static_cast<QPushButton*>(&ui::namedControl(controls_, drill::names::BitBtn1)),
@@ -106,7 +106,15 @@ void TForm1::buildClientArea() {
     client_->setPalette(palette);
     scrollArea_->setWidget(client_);
 
-    controls_ = ui::buildStoredForm(*client_);
+    controls_ = ui::buildStoredForm(*client_, palettes_);
+}
+
+wordprocessor::WordProcessorPane& TForm1::pane() {
+    if (!pane_) {
+        pane_ = std::make_unique<wordprocessor::WordProcessorPane>(
+            static_cast<TRichEdit&>(ui::namedControl(controls_, drill::names::RichEdit1)), *this);
+    }
+    return *pane_;
 }
 
 void TForm1::installKeyPreview() {
@@ -145,7 +153,13 @@ bool TForm1::event(QEvent* event) {
         }
         ensureActivated();
     }
-    return QWidget::event(event);
+    const bool handled = QWidget::event(event);
+    // The desktop's palette changed: Qt has passed it down to every control
+    // that leaves roles unset; the shared palettes are built anew.
+    if (event->type() == QEvent::ApplicationPaletteChange && client_ != nullptr) {
+        palettes_.followApplication(*client_);
+    }
+    return handled;
 }
 
 void TForm1::showEvent(QShowEvent* event) {

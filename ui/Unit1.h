@@ -9,6 +9,7 @@
 #include "ui/FormClocks.h"
 #include "ui/FormWindowPort.h"
 #include "ui/HandlerBoundary.h"
+#include "ui/SharedPalettes.h"
 
 #include <QWidget>
 #include <cstdint>
@@ -55,6 +56,7 @@ private:
     TForm1(std::unique_ptr<ui::WavSoundPort> sound, std::unique_ptr<ui::RandomSourcePort> random);
 
     void buildClientArea();
+    wordprocessor::WordProcessorPane& pane();
     void installKeyPreview();
     void placeFrame();
     void showError(const QString& text);
@@ -72,6 +74,9 @@ private:
 
     QScrollArea* scrollArea_ = nullptr;
     QWidget* client_ = nullptr;
+    // Declared before the controls' owner is built and the port that
+    // recolours them.
+    ui::SharedPalettes palettes_;
     ui::ControlMap controls_;
     // Declared before the clocks: a tick held back while a handler is under
     // way waits in the boundary.
@@ -80,6 +85,7 @@ private:
     ui::FormWindowPort port_;
     drill::Drill drill_;
 
+    // Made with the editor, when the word processor is first used.
     std::unique_ptr<wordprocessor::WordProcessorPane> pane_;
     ui::KeyPreview* keyPreview_ = nullptr;
     bool activated_ = false;

@@ -14,6 +14,13 @@
 //
 // Prints "key value" lines: mapped_ms, painted_ms, idle_ms (from exec),
 // private_dirty_kb, rss_kb, and exit (the wait status's signal or code).
+// The private dirty memory is also given by where it lies (from
+// /proc/PID/smaps): private_dirty_heap_kb (the C library's main heap),
+// private_dirty_stack_kb (the main thread's stack), private_dirty_anon_kb
+// (other anonymous memory: threads' stacks, large blocks, Qt's shared
+// memory stand-ins), private_dirty_program_kb (the executable's own data,
+// written by relocation) and private_dirty_libraries_kb (the shared
+// libraries' relocated and written data).
 // Exits non-zero when the window never painted or never idled in time.
 #include <chrono>
 #include <csignal>
@@ -72,6 +79,52 @@ long long smapsField(pid_t pid, const std::string& key) {
         std::getline(rollup, unit);
     }
     return -1;
+}
+
+// Private dirty memory in kB by where it lies; see the file comment.
+std::map<std::string, long long> privateDirtyByPlace(pid_t pid) {
+    const std::string proc = "/proc/" + std::to_string(pid);
+    char exe[4096] = {};
+    const ssize_t exeLength = readlink((proc + "/exe").c_str(), exe, sizeof exe - 1);
+    const std::string program = exeLength > 0 ? std::string(exe, std::size_t(exeLength)) : "";
+    std::map<std::string, long long> byPlace{
+        {"heap", 0}, {"stack", 0}, {"anon", 0}, {"program", 0}, {"libraries", 0}};
+    std::ifstream smaps(proc + "/smaps");
+    std::string line;
+    std::string place;
+    while (std::getline(smaps, line)) {
+        std::istringstream fields(line);
+        std::string first;
+        fields >> first;
+        if (first == "Private_Dirty:") {
+            long long kb = 0;
+            fields >> kb;
+            if (!place.empty()) {
+                byPlace[place] += kb;
+            }
+        } else if (first.find('-') != std::string::npos && first.back() != ':') {
+            // A mapping's header: range, permissions, offset, device, inode,
+            // then the path (none for anonymous memory).
+            std::string skip;
+            std::string path;
+            fields >> skip >> skip >> skip >> skip;
+            std::getline(fields >> std::ws, path);
+            if (path.empty()) {
+                place = "anon";
+            } else if (path == "[heap]") {
+                place = "heap";
+            } else if (path == "[stack]") {
+                place = "stack";
+            } else if (path.front() == '[') {
+                place.clear(); // the kernel's own: vdso, vvar
+            } else if (path == program) {
+                place = "program";
+            } else {
+                place = "libraries";
+            }
+        }
+    }
+    return byPlace;
 }
 
 struct Window {
@@ -134,6 +187,9 @@ public:
         const bool idle = watch(options);
         if (idle) {
             std::printf("private_dirty_kb %lld\n", smapsField(pid_, "Private_Dirty"));
+            for (const auto& [place, kb] : privateDirtyByPlace(pid_)) {
+                std::printf("private_dirty_%s_kb %lld\n", place.c_str(), kb);
+            }
             std::printf("rss_kb %lld\n", smapsField(pid_, "Rss"));
         }
         kill(pid_, SIGTERM);

@@ -8,7 +8,9 @@ that is not there):
     counted by valgrind's callgrind;
   - wall-clock time from exec to the first paint of the window, median of
     several launches taken in turn;
-  - private dirty memory once idle (smaps_rollup), median of those launches.
+  - private dirty memory once idle (smaps_rollup), median of those launches,
+    and where it lies (heap, stacks, other anonymous memory, the program's
+    and the libraries' written data), to show where a change took effect.
 "Painted" and "idle" are decided from outside by startup_probe, identically
 for both. TIPP10 is started as on any day after its first: its first run
 (database, introduction dialog) is done once into the private HOME, which is
@@ -31,6 +33,7 @@ from pathlib import Path
 LAUNCHES = 7
 IDLE_SECONDS = 3
 PEER = "tipp10"
+PLACES = ("heap", "stack", "anon", "program", "libraries")
 
 
 def free_display():
@@ -168,6 +171,7 @@ def main():
     programs = {"Tonpara": str(args.program.resolve()), "TIPP10": PEER}
     timing = {name: [] for name in programs}
     memory = {name: [] for name in programs}
+    places = {name: {place: [] for place in PLACES} for name in programs}
     counted = {}
     try:
         with open(args.logs / "probe.log", "w") as log:
@@ -182,6 +186,8 @@ def main():
                         continue
                     timing[name].append(figures["painted_ms"])
                     memory[name].append(figures["private_dirty_kb"] / 1024)
+                    for place in PLACES:
+                        places[name][place].append(figures.get(f"private_dirty_{place}_kb", 0))
             for name, program in programs.items():
                 counted[name] = instructions(args.probe, program, name, env, args.logs, log)
     finally:
@@ -205,6 +211,9 @@ def main():
         ratio = ours / peer if peer else float("nan")
         print(f"{what + ' (' + unit + ')':42}{ours:12.1f}{peer:12.1f}{ratio:8.2f}  <= {target}")
         rows.append((short, unit, ours, peer, ratio, target))
+    print("private dirty memory by place, idle (median, KB):")
+    for place in PLACES:
+        print(f"  {place:40}" + "".join(f"{median(places[n][place]):12.0f}" for n in programs))
     print(f"first paint over {args.launches} launches each, ms:")
     for name in programs:
         print(f"  {name:8} " + " ".join(f"{t:.0f}" for t in timing[name]))

@@ -83,9 +83,11 @@ class PipeWire(SoundServer):
         session.spawn(["wireplumber"], env=self.env)
         self.pulse = session.spawn(["pipewire-pulse"], env=self.env)
         wait_for("pipewire-pulse", lambda: self.pactl("info").returncode == 0, 20)
-        for args in (("load-module", "module-null-sink", "sink_name=null"),
-                     ("set-default-sink", "null")):
-            self.pactl(*args).check_returncode()
+        self.pactl("load-module", "module-null-sink", "sink_name=null").check_returncode()
+        # The module is loaded before its node is a sink the server knows by
+        # name; until then setting it as the default fails.
+        wait_for("the null sink as the default",
+                 lambda: self.pactl("set-default-sink", "null").returncode == 0, 20)
         self._wait_until_ready()
 
     @property

@@ -12,14 +12,19 @@
 #include "ui/SvgImage.h"
 #include "ui/TextControl.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QThreadPool>
 #include <QtTest>
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +39,27 @@ QString qs(std::string_view text) {
 
 QColor background(const QWidget* widget) {
     return widget->palette().color(QPalette::Window);
+}
+
+// Whether the control paints its whole box, over whatever lies beneath:
+// Qt fills it with the background first, or the control promises Qt to
+// paint every pixel itself (texts fill their own background).
+bool coversItsBox(const QWidget* widget) {
+    return widget->autoFillBackground() || widget->testAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+// Threads of Qt's global pool alive in this process, found by the name Qt
+// gives them.
+int poolThreads() {
+    int count = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+        if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "Thread (pooled)") {
+            ++count;
+        }
+    }
+    return count;
 }
 
 int stackIndex(const QWidget* widget) {
@@ -56,13 +82,18 @@ private Q_SLOTS:
     void autoSizedCaptionsTakeTheirTextsSize();
     void stackingFollowsCreationOrderAboveSurfaces();
     void uncolouredControlsFollowTheWindowColour();
+    void controlsShowingTheSameColoursShareOnePalette();
+    void ownColoursFollowTheDesktopPalette();
     void stateRightAfterStartUp();
     void activationRunsOnlyOnce();
     void tabReachesOnlyTheSelectorsAndTheShownEditor();
+    void editorIsBuiltWhenTheWordProcessorIsFirstChosen();
     void clicksOnPassiveControlsKeepTheFocus();
     void enterAndEscapeNeverPressTheCloseButton();
     void captionsAreAccessibleNames();
     void smallWindowScrollsAndKeepsPlaces();
+    void keyboardIsDrawnOnTheWindowsThread();
+    void paintingLeavesNoHelperThreadBehind();
 };
 
 void FormTest::everyStoredControlIsBuiltInPlace() {
@@ -163,7 +194,7 @@ void FormTest::controlSettings() {
     QVERIFY(widget != nullptr);
     if (colour.isValid()) {
         QCOMPARE(background(widget), colour);
-        QVERIFY(widget->autoFillBackground());
+        QVERIFY(coversItsBox(widget));
     }
     QCOMPARE(widget->font().pixelSize(), fontPixels);
     QCOMPARE(widget->font().family(), ui::windowFace());
@@ -218,6 +249,7 @@ void FormTest::stackingFollowsCreationOrderAboveSurfaces() {
     // the drill; the button panel over both value panels.
     QVERIFY(stackIndex(f.control("Image2")) < stackIndex(f.control("statictext47")));
     QVERIFY(stackIndex(f.control("Panel1")) < stackIndex(f.control("RichEdit1")));
+    QVERIFY(stackIndex(f.control("RichEdit1")) < stackIndex(f.control("Panel13")));
     QVERIFY(stackIndex(f.control("Panel10")) < stackIndex(f.control("Panel13")));
     QVERIFY(stackIndex(f.control("Panel9")) < stackIndex(f.control("Panel10")));
 }
@@ -241,6 +273,55 @@ void FormTest::uncolouredControlsFollowTheWindowColour() {
     QCOMPARE(background(f.control("Label18")), teal);
     f.form->windowPort().setColour("Form1", drill::clTeal);
     QCOMPARE(background(f.control("statictext49")), teal);
+}
+
+void FormTest::controlsShowingTheSameColoursShareOnePalette() {
+    // A palette Qt resolves for each control costs half a kilobyte apiece;
+    // fifty key cells in a handful of colour pairs need a handful.
+    FormFixture f;
+    QVERIFY(f.start());
+    f.type(Qt::Key_F); // marks and recolours some cells
+    // A pair shown in the desktop's text colour and the same pair set as
+    // the cell's own are two palettes: only the first follows the desktop.
+    std::set<std::pair<QRgb, QRgb>> pairs;
+    std::set<qint64> palettes;
+    for (const drill::KeyCell& cell : drill::keyCells()) {
+        const QPalette& palette = f.control(cell.name)->palette();
+        pairs.emplace(palette.color(QPalette::Window).rgba(),
+                      palette.color(QPalette::WindowText).rgba());
+        palettes.insert(palette.cacheKey());
+    }
+    QVERIFY(palettes.size() <= 2 * pairs.size());
+    QVERIFY(palettes.size() < drill::keyCells().size() / 3);
+    // Texts of another panel, and every button.
+    QCOMPARE(f.control("Label4")->palette().cacheKey(), f.control("Label14")->palette().cacheKey());
+    std::set<qint64> buttonPalettes;
+    for (const char* button : {"Button1", "Button2", "Button3", "Button4", "Button6", "BitBtn1"}) {
+        buttonPalettes.insert(f.control(button)->palette().cacheKey());
+    }
+    QCOMPARE(buttonPalettes.size(), std::size_t{1});
+}
+
+void FormTest::ownColoursFollowTheDesktopPalette() {
+    // Shared palettes set every role; they still take a new desktop palette
+    // for each role the control has no colour of its own for.
+    FormFixture f;
+    QVERIFY(f.start());
+    const QPalette original = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(original); });
+    const QColor text(0x20, 0x40, 0xa0);
+    const QColor button(0xd0, 0xe0, 0xc0);
+    QPalette changed = original;
+    changed.setColor(QPalette::WindowText, text);
+    changed.setColor(QPalette::Button, button);
+    QApplication::setPalette(changed);
+
+    QTRY_COMPARE(f.control("Label4")->palette().color(QPalette::WindowText), text);
+    QCOMPARE(background(f.control("Label4")), QColor(Qt::yellow));
+    QCOMPARE(f.control("statictext50")->palette().color(QPalette::WindowText), QColor(Qt::black));
+    QCOMPARE(f.control("Button1")->palette().color(QPalette::Button), button);
+    QCOMPARE(f.control("statictext48")->palette().color(QPalette::WindowText), text);
+    QCOMPARE(f.control("Label4")->palette().cacheKey(), f.control("Label14")->palette().cacheKey());
 }
 
 void FormTest::stateRightAfterStartUp() {
@@ -323,6 +404,41 @@ void FormTest::tabReachesOnlyTheSelectorsAndTheShownEditor() {
     QCOMPARE(QApplication::focusWidget(), f.control("RichEdit1"));
     f.type(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), mode->itemButton(2));
+}
+
+void FormTest::editorIsBuiltWhenTheWordProcessorIsFirstChosen() {
+    // Hidden until then, the editor costs a session that never writes
+    // nothing; chosen, it is the one stored control, in its stored place,
+    // under the controls created after it and before them in the tab order.
+    FormFixture f;
+    QVERIFY(f.start());
+    QCOMPARE(f.form->findChildren<QTextEdit*>().size(), 0);
+    f.type(Qt::Key_F);
+    QTest::mouseClick(f.control<ui::RadioGroup>("RadioGroup1")->itemButton(1), Qt::LeftButton);
+    QCOMPARE(f.form->findChildren<QTextEdit*>().size(), 0);
+
+    auto* mode = f.control<ui::RadioGroup>("RadioGroup2");
+    QTest::mouseClick(mode->itemButton(2), Qt::LeftButton);
+    const auto editors = f.form->findChildren<QTextEdit*>();
+    QCOMPARE(editors.size(), 1);
+    QTextEdit* editor = editors.front();
+    QCOMPARE(editor, f.control("RichEdit1"));
+    QCOMPARE(editor->objectName(), QStringLiteral("RichEdit1"));
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->geometry(), QRect(14, 58, 547, 375));
+    QCOMPARE(editor->palette().color(QPalette::Base), ui::toQColor(drill::clWindow));
+    QVERIFY(stackIndex(editor) < stackIndex(f.control("Panel13")));
+    QWidget* next = editor->nextInFocusChain();
+    while (next->focusPolicy() == Qt::NoFocus) {
+        next = next->nextInFocusChain();
+    }
+    QCOMPARE(next, f.control("Button7"));
+    // Back to the drill and again to the word processor: the same editor.
+    mode->itemButton(0)->click();
+    QVERIFY(editor->isHidden());
+    mode->itemButton(2)->click();
+    QVERIFY(editor->isVisible());
+    QCOMPARE(f.form->findChildren<QTextEdit*>().size(), 1);
 }
 
 // A click on what takes no focus (picture, static text, panel, the window's
@@ -411,6 +527,35 @@ void FormTest::smallWindowScrollsAndKeepsPlaces() {
     f.form->resize(900, 700);
     QTRY_VERIFY(!scroll->horizontalScrollBar()->isVisible());
     QCOMPARE(f.control("BitBtn1")->pos(), QPoint(594, 485));
+}
+
+void FormTest::keyboardIsDrawnOnTheWindowsThread() {
+    // The keyboard drawing, cut around its fifty key cells, is copied one
+    // rectangle at a time. Clipped to all of them at once it would be
+    // blended in hundreds of spans, which Qt's raster engine shares out
+    // among threads of its pool.
+    FormFixture f;
+    QVERIFY(f.start());
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int expiry = pool->expiryTimeout();
+    const auto restore = qScopeGuard([&] { pool->setExpiryTimeout(expiry); });
+    // A helper the paint starts stays long enough to be counted.
+    pool->setExpiryTimeout(2000);
+    f.form->grab();
+    QCOMPARE(poolThreads(), 0);
+}
+
+void FormTest::paintingLeavesNoHelperThreadBehind() {
+    // On a screen of twice the density the style's strokes around the
+    // buttons are long enough for Qt to share them out among threads of its
+    // pool; an idle window keeps none of them. With Qt's own expiry they
+    // stay 30 s, and this fails.
+    FormFixture f;
+    QVERIFY(f.start());
+    QPixmap dense(f.form->size() * 2);
+    dense.setDevicePixelRatio(2);
+    f.form->render(&dense);
+    QTRY_COMPARE_WITH_TIMEOUT(poolThreads(), 0, 5000);
 }
 
 QTEST_MAIN(FormTest)
