@@ -86,11 +86,20 @@ function(tonpara_e2e_test)
   endif()
 endfunction()
 
+# scripts/test installs every tool, so there a test left out is a missing
+# install step, and the configure fails rather than pass with fewer tests.
+option(TONPARA_REQUIRE_ALL_TESTS "Fail the configure when an end-to-end test lacks its tools" OFF)
+
 function(tonpara_e2e_summary)
   get_property(left_out GLOBAL PROPERTY TONPARA_E2E_LEFT_OUT)
   if(left_out)
     list(JOIN left_out "\n  " lines)
-    message(STATUS "end-to-end tests left out for want of their tools "
-                   "(scripts/setup installs them):\n  ${lines}")
+    if(TONPARA_REQUIRE_ALL_TESTS)
+      set(kind FATAL_ERROR)
+    else()
+      set(kind STATUS)
+    endif()
+    message(${kind} "end-to-end tests left out for want of their tools "
+                    "(scripts/setup installs them):\n  ${lines}")
   endif()
 endfunction()

@@ -1,0 +1,64 @@
+#!/usr/bin/python3
+"""The README's run command, run inside a fresh Debian tree:
+
+    starts_program.py TREE CLONE
+
+starts an X session of the harness here, outside the tree, and runs
+`scripts/run` in the clone CLONE (a path inside TREE) through chroot. The
+command installs the run set, builds the program and starts it; the program
+must show its window on the session's X server (active, the first task key
+drawn, read through the accessibility tree), take a hit on that key and
+close on 閉じる with exit status 0. A picture of the window goes beside the
+tree's log.
+
+The session's folder (its sockets, runtime folder and home) is mounted into
+the tree at the same path, so the program in the tree finds the session's
+buses where the session says they are. The caller runs this in a mount
+namespace of its own."""
+
+import os
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
+from harness import Failure, Role, Session, main  # noqa: E402
+
+# Installing the run set and building the program on two cores.
+BUILD_LIMIT = 1800.0
+
+
+def starts(session, tree, clone):
+    inside = os.path.join(tree, session.dir.lstrip("/"))
+    os.makedirs(inside, exist_ok=True)
+    subprocess.run(["mount", "--bind", session.dir, inside], check=True)
+    wrapper = session.path("run-in-tree")
+    with open(wrapper, "w") as f:
+        f.write(f"#!/bin/sh\nexec chroot {tree} /bin/sh -c 'cd {clone} && exec scripts/run'\n")
+    os.chmod(wrapper, 0o755)
+
+    started = time.monotonic()
+    program = session.start_program(wrapper, ready=False)
+    program.wait_ready(BUILD_LIMIT)
+    print(f"starts_program: built and shown after {time.monotonic() - started:.0f} s")
+    window = program.window
+    session.snapshot(os.path.join(os.path.dirname(tree), os.path.basename(tree) + "-window.png"))
+
+    session.key("r")
+    window.wait_captions(30, Label4="1", StaticText57="1")
+    button = window.named("閉じる", Role.PUSH_BUTTON)
+    session.click_at(*window.centre(button))
+    program.expect_clean_exit("閉じる")
+    print("starts_program: took a hit and closed with status 0")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        sys.exit("usage: starts_program.py TREE CLONE")
+    tree, clone = os.path.abspath(sys.argv[1]), sys.argv[2]
+
+    def run():
+        with Session(name="fresh-tree") as session:
+            starts(session, tree, clone)
+    sys.exit(main(run))
