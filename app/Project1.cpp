@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     char programName[] = "tonpara";
     char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : programName, nullptr};
     int qtArgc = 1;
+    ui::prepareQtEnvironment();
     QApplication app(qtArgc, qtArgv);
     ui::prepareApplication(app);
     int exitCode = 0;

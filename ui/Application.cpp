@@ -9,6 +9,18 @@
 
 namespace ui {
 
+void prepareQtEnvironment() {
+    // Qt 6.6 and later share a long fill out among threads of a pool of the
+    // GUI module's own rather than the global one below. Those threads idle
+    // half a minute after the last paint, holding their stacks, and that
+    // pool has no public handle to shorten it. Without the pool Qt fills on
+    // the window's thread; the fills of this window take microseconds.
+    // Older Qt reads nothing of this.
+    if (!qEnvironmentVariableIsSet("QT_NO_GUI_THREADPOOL")) {
+        qputenv("QT_NO_GUI_THREADPOOL", "1");
+    }
+}
+
 void prepareApplication(QApplication& app) {
     const QString title = fromUtf8(kApplicationTitle);
     app.setApplicationName(title);

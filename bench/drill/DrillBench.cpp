@@ -63,7 +63,9 @@ void BM_KeyCycle(benchmark::State& state, std::uint16_t letter) {
         rig.drill.FormKeyDown(key);
         rig.drill.FormKeyUp();
     }
-    benchmark::DoNotOptimize(rig.drill.state().HitCount);
+    // A copy: DoNotOptimize takes a value it may change, not a const one.
+    auto hits = rig.drill.state().HitCount;
+    benchmark::DoNotOptimize(hits);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK_CAPTURE(BM_KeyCycle, Hit, std::uint16_t{'R'});

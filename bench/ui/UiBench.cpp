@@ -91,6 +91,7 @@ void keyCycles(TForm1& form, Qt::Key key, const char* path) {
 
 int runKeyCycles(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    ui::prepareQtEnvironment();
     QApplication app(argc, argv);
     ui::prepareApplication(app);
     // Silent, and always slot 0: in the index region that is "R" again, so
@@ -118,6 +119,7 @@ void phase(const char* name) {
 
 int runFirstPaint(int argc, char** argv) {
     phase("main");
+    ui::prepareQtEnvironment();
     QApplication app(argc, argv);
     phase("application");
     ui::prepareApplication(app);

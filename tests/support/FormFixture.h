@@ -17,7 +17,10 @@
 
 namespace tonpara_test {
 
+// Qt reads its environment for the pool of painting helpers on the first
+// paint, which comes after this.
 inline void prepareTestApplication() {
+    ui::prepareQtEnvironment();
     ui::prepareApplication(*qApp);
 }
 
