@@ -11,9 +11,10 @@ drawn, read through the accessibility tree), take a hit on that key and
 close on 閉じる with exit status 0. A picture of the window goes beside the
 tree's log.
 
-The session's folder (its sockets, runtime folder and home) is mounted into
-the tree at the same path, so the program in the tree finds the session's
-buses where the session says they are. The caller runs this in a mount
+This machine's /tmp, which holds the session's folder (its runtime folder
+and home) and the session bus's socket, is mounted on the tree's /tmp, so
+the program in the tree finds the session's buses where the session says
+they are. The caller runs this in a mount
 namespace of its own."""
 
 import os
@@ -30,9 +31,7 @@ BUILD_LIMIT = 1800.0
 
 
 def starts(session, tree, clone):
-    inside = os.path.join(tree, session.dir.lstrip("/"))
-    os.makedirs(inside, exist_ok=True)
-    subprocess.run(["mount", "--bind", session.dir, inside], check=True)
+    subprocess.run(["mount", "--bind", "/tmp", os.path.join(tree, "tmp")], check=True)
     wrapper = session.path("run-in-tree")
     with open(wrapper, "w") as f:
         f.write(f"#!/bin/sh\nexec chroot {tree} /bin/sh -c 'cd {clone} && exec scripts/run'\n")
