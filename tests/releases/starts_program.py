@@ -48,7 +48,16 @@ def starts(session, tree, clone):
     window.wait_captions(30, Label4="1", StaticText57="1")
     button = window.named("閉じる", Role.PUSH_BUTTON)
     session.click_at(*window.centre(button))
-    program.expect_clean_exit("閉じる")
+    if program.wait_gone(time.monotonic(), 10) is None:
+        raise Failure("still running 10 s after 閉じる")
+    if program.process.returncode != 0:
+        raise Failure(f"exit code {program.process.returncode} after 閉じる:\n{program.log()}")
+    # The command also installed packages; what their scripts started and
+    # left to this process to reap is dead and does not count, anything
+    # still alive does.
+    alive = [left for left in program.leftovers() if not left.endswith("state Z")]
+    if alive:
+        raise Failure(f"left running after 閉じる: {'; '.join(alive)}")
     print("starts_program: took a hit and closed with status 0")
 
 
