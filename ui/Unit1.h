@@ -5,7 +5,7 @@
 #include "drill/Drill.h"
 #include "drill/Ports.h"
 #include "platform/timers/TimerService.h"
-#include "ui/FormBuilder.h"
+#include "ui/ControlMap.h"
 #include "ui/FormClocks.h"
 #include "ui/FormWindowPort.h"
 #include "ui/HandlerBoundary.h"
