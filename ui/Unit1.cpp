@@ -86,10 +86,6 @@ TForm1::~TForm1() {
     keyPreview_ = nullptr;
 }
 
-QWidget* TForm1::control(std::string_view name) const {
-    return controls_.find(name);
-}
-
 void TForm1::buildClientArea() {
     // The controls keep their stored places whatever the window's size; a
     // client area smaller than their extent scrolls instead.
