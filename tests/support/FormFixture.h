@@ -4,7 +4,7 @@
 // service only ticks when a test fires it. Each test makes its own window.
 #include "drill/ControlNames.h"
 #include "drill/DrillState.h"
-#include "drill/Regions.h"
+#include "drill/RegionTable.h"
 #include "platform/timers/TimerService.h"
 #include "support/FakePorts.h"
 #include "support/FakeTimerService.h"
