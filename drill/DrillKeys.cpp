@@ -7,7 +7,7 @@
 #include "drill/Drill.h"
 #include "drill/KeyCells.h"
 #include "drill/MarkClearOrder.h"
-#include "drill/Regions.h"
+#include "drill/RegionTable.h"
 
 #include <array>
 #include <cstddef>

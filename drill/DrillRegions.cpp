@@ -1,6 +1,7 @@
+// The region buttons: each makes its row of the region table current.
 #include "drill/ControlNames.h"
 #include "drill/Drill.h"
-#include "drill/Regions.h"
+#include "drill/RegionTable.h"
 
 namespace drill {
 

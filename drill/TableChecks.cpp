@@ -3,7 +3,7 @@
 #include "drill/FingerColours.h"
 #include "drill/KeyCells.h"
 #include "drill/MarkClearOrder.h"
-#include "drill/Regions.h"
+#include "drill/RegionTable.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -14,8 +14,6 @@ namespace rtf {
 // within them, which is body text again.
 enum class Destination : std::uint8_t { Body, Skip, FontTable, ColourTable, Shape };
 
-inline constexpr int kDefaultHalfPoints = 24;
-
 struct GroupState {
     Destination destination = Destination::Body;
     int font = -1; // -1: the document's default font (\deff)

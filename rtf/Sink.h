@@ -18,9 +18,13 @@ struct Colour {
 
 enum class VerticalPosition { Normal, Superscript, Subscript };
 
+// RTF sizes are in half-points: 24 is 12 pt, the size text has before a
+// \fs and after a \plain.
+inline constexpr int kDefaultHalfPoints = 24;
+
 struct CharacterFormat {
     std::string fontName; // UTF-8; empty when the document names none
-    int halfPoints = 24;  // RTF sizes are in half-points; 24 is 12 pt
+    int halfPoints = kDefaultHalfPoints;
     bool bold = false;
     bool italic = false;
     bool underline = false;

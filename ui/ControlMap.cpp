@@ -1,6 +1,8 @@
 #include "ui/ControlMap.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 namespace ui {
 
@@ -46,6 +48,14 @@ QWidget* ControlMap::find(std::string_view name) const {
     deferred_.erase(std::find_if(deferred_.begin(), deferred_.end(),
                                  [name](const auto& entry) { return entry.first == name; }));
     return widget;
+}
+
+QWidget& ControlMap::at(std::string_view name) const {
+    QWidget* widget = find(name);
+    if (widget == nullptr) {
+        throw std::out_of_range("no control named " + std::string(name));
+    }
+    return *widget;
 }
 
 bool ControlMap::isDeferred(std::string_view name) const {

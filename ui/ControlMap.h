@@ -33,6 +33,9 @@ public:
     // nullptr for an unknown name. The building is only put off, so it
     // counts as a const lookup: the control was always there to be found.
     QWidget* find(std::string_view name) const;
+    // The same, for a name code relies on: throws std::out_of_range for an
+    // unknown name.
+    QWidget& at(std::string_view name) const;
     // Whether the named control waits to be built.
     bool isDeferred(std::string_view name) const;
 

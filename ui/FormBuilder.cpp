@@ -10,6 +10,7 @@
 #include "ui/SvgImage.h"
 #include "ui/SvgPicture.h"
 #include "ui/TextControl.h"
+#include "ui/Utf8.h"
 #include "ui/wordprocessor/RichEdit.h"
 
 #include <QApplication>
@@ -236,22 +237,6 @@ void addKeyCells(QWidget& panel, ControlMap& controls, SharedPalettes& palettes)
 
 } // namespace
 
-QString fromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QWidget* findControl(const ControlMap& controls, std::string_view name) {
-    return controls.find(name);
-}
-
-QWidget& namedControl(const ControlMap& controls, std::string_view name) {
-    QWidget* widget = findControl(controls, name);
-    if (widget == nullptr) {
-        throw std::out_of_range("no control named " + std::string(name));
-    }
-    return *widget;
-}
-
 ControlMap buildStoredForm(QWidget& client, SharedPalettes& palettes) {
     const std::span<const StoredControl> rows = storedForm();
     ControlMap controls;
@@ -263,7 +248,7 @@ ControlMap buildStoredForm(QWidget& client, SharedPalettes& palettes) {
         if (controls.isDeferred(row.container)) {
             throw std::logic_error("stored form: a control built on demand holds others");
         }
-        QWidget* container = findControl(controls, row.container);
+        QWidget* container = controls.find(row.container);
         if (container == nullptr) {
             throw std::logic_error("stored form: container listed after its contents");
         }
@@ -271,9 +256,9 @@ ControlMap buildStoredForm(QWidget& client, SharedPalettes& palettes) {
             controls.addDeferred(row.name, [&row, &palettes,
                                             above = windowedSiblingAfter(rows, index)](
                                                const ControlMap& built) {
-                QWidget* widget = makeControl(row, &namedControl(built, row.container), palettes);
+                QWidget* widget = makeControl(row, &built.at(row.container), palettes);
                 applyCommon(*widget, row, palettes);
-                placeAsIfBuiltInTurn(*widget, above.empty() ? nullptr : findControl(built, above));
+                placeAsIfBuiltInTurn(*widget, above.empty() ? nullptr : built.find(above));
                 return widget;
             });
             continue;

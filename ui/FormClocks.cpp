@@ -56,10 +56,6 @@ std::size_t FormClocks::indexOf(std::string_view name) const {
     throw std::out_of_range("no timer named " + std::string(name));
 }
 
-const TMMTimer& FormClocks::timer(std::string_view name) const {
-    return *timers_[indexOf(name)];
-}
-
 void FormClocks::setEnabled(std::string_view name, bool enabled) {
     const std::size_t index = indexOf(name);
     TMMTimer& timer = *timers_[index];

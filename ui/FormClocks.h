@@ -38,7 +38,6 @@ public:
     // EMMTimerError when no timer can be had. Writing the value a clock
     // already has changes nothing.
     void setEnabled(std::string_view name, bool enabled);
-    const TMMTimer& timer(std::string_view name) const;
 
     // Stops both clocks for good: after it returns no tick reaches the
     // handler, not even one already posted.

@@ -5,6 +5,7 @@
 #include "ui/RadioGroup.h"
 #include "ui/SharedPalettes.h"
 #include "ui/TextControl.h"
+#include "ui/Utf8.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -31,7 +32,7 @@ FormWindowPort::FormWindowPort(const ControlMap& controls, FormClocks& clocks, Q
     : controls_(controls), clocks_(clocks), surface_(surface), palettes_(palettes) {}
 
 void FormWindowPort::setCaption(std::string_view control, std::string_view text) {
-    QWidget& widget = namedControl(controls_, control);
+    QWidget& widget = controls_.at(control);
     const QString caption = fromUtf8(text);
     if (auto* textControl = qobject_cast<TextControl*>(&widget)) {
         textControl->setCaption(caption);
@@ -47,7 +48,7 @@ void FormWindowPort::setCaption(std::string_view control, std::string_view text)
 }
 
 std::string FormWindowPort::caption(std::string_view control) const {
-    QWidget& widget = namedControl(controls_, control);
+    QWidget& widget = controls_.at(control);
     if (const auto* textControl = qobject_cast<const TextControl*>(&widget)) {
         return textControl->text().toStdString();
     }
@@ -61,7 +62,7 @@ std::string FormWindowPort::caption(std::string_view control) const {
 }
 
 void FormWindowPort::setColour(std::string_view control, drill::Colour colour) {
-    QWidget& widget = namedControl(controls_, control);
+    QWidget& widget = controls_.at(control);
     if (const auto own = palettes_.coloursOf(widget)) {
         palettes_.apply(widget, {toQColor(colour), own->text});
         return;
@@ -74,7 +75,7 @@ void FormWindowPort::setColour(std::string_view control, drill::Colour colour) {
 }
 
 void FormWindowPort::setFontColour(std::string_view keyCell, drill::Colour colour) {
-    auto* cell = qobject_cast<TextControl*>(&namedControl(controls_, keyCell));
+    auto* cell = qobject_cast<TextControl*>(&controls_.at(keyCell));
     if (cell == nullptr) {
         throw std::invalid_argument("not a key cell: " + std::string(keyCell));
     }
@@ -107,11 +108,11 @@ void FormWindowPort::setVisible(std::string_view control, bool shown) {
     if (!shown && controls_.isDeferred(control)) {
         return;
     }
-    namedControl(controls_, control).setVisible(shown);
+    controls_.at(control).setVisible(shown);
 }
 
 int FormWindowPort::itemIndex(std::string_view selector) const {
-    const auto* group = qobject_cast<const RadioGroup*>(&namedControl(controls_, selector));
+    const auto* group = qobject_cast<const RadioGroup*>(&controls_.at(selector));
     if (group == nullptr) {
         throw std::invalid_argument("not a selector: " + std::string(selector));
     }

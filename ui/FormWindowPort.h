@@ -3,7 +3,7 @@
 // control by name. A narrow facade over the controls and the clocks; the
 // drill never sees the window class itself.
 #include "drill/Ports.h"
-#include "ui/FormBuilder.h"
+#include "ui/ControlMap.h"
 
 class QWidget;
 

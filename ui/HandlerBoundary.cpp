@@ -1,5 +1,7 @@
 #include "ui/HandlerBoundary.h"
 
+#include "ui/Utf8.h"
+
 namespace ui {
 
 bool needsFullStop(std::string_view utf8Message) {
@@ -7,8 +9,7 @@ bool needsFullStop(std::string_view utf8Message) {
 }
 
 QString errorBoxText(std::string_view utf8Message) {
-    QString text =
-        QString::fromUtf8(utf8Message.data(), static_cast<qsizetype>(utf8Message.size()));
+    QString text = fromUtf8(utf8Message);
     if (needsFullStop(utf8Message)) {
         text += QLatin1Char('.');
     }

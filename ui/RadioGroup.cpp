@@ -48,10 +48,6 @@ int RadioGroup::itemIndex() const {
     return at == buttons_.end() ? -1 : static_cast<int>(at - buttons_.begin());
 }
 
-QRadioButton* RadioGroup::itemButton(int index) const {
-    return buttons_.at(static_cast<std::size_t>(index));
-}
-
 void RadioGroup::resizeEvent(QResizeEvent* event) {
     QGroupBox::resizeEvent(event);
     arrangeItems();

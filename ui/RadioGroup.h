@@ -17,7 +17,6 @@ public:
     RadioGroup(const QString& caption, const QStringList& items, QWidget* parent);
 
     int itemIndex() const;
-    QRadioButton* itemButton(int index) const;
 
 Q_SIGNALS:
     // The selection moved to another item (by click or keyboard); selecting

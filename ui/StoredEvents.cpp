@@ -65,13 +65,13 @@ template <class Run> void onClick(QWidget& widget, QObject& context, Run run) {
 void bindStoredEvents(const ControlMap& controls, QObject& context, drill::Drill& drill,
                       PaneAccess pane, HandlerRunner run) {
     for (const DrillBinding& binding : kDrillBindings) {
-        onClick(namedControl(controls, binding.control), context,
+        onClick(controls.at(binding.control), context,
                 [run, &drill, handler = binding.handler] {
                     run([&drill, handler] { (drill.*handler)(); });
                 });
     }
     for (const PaneBinding& binding : kPaneBindings) {
-        onClick(namedControl(controls, binding.control), context,
+        onClick(controls.at(binding.control), context,
                 [run, pane, handler = binding.handler] {
                     run([&pane, handler] { (pane().*handler)(); });
                 });

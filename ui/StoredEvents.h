@@ -1,6 +1,6 @@
 #pragma once
 // The stored form's event bindings: which click runs which handler.
-#include "ui/FormBuilder.h"
+#include "ui/ControlMap.h"
 
 #include <functional>
 

@@ -29,10 +29,6 @@ QSvgRenderer& SvgImage::renderer() const {
     return *renderer_;
 }
 
-bool SvgImage::hasPicture() const {
-    return renderer().isValid();
-}
-
 void SvgImage::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     // The device painted on, which for a grab or a print need not be the

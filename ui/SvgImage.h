@@ -25,8 +25,6 @@ public:
     SvgImage(const QString& resourcePath, QWidget* parent);
     ~SvgImage() override;
 
-    bool hasPicture() const;
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -5,11 +5,13 @@
 #include "ui/Colours.h"
 #include "ui/DetectableAutoRepeat.h"
 #include "ui/Fonts.h"
+#include "ui/FormBuilder.h"
 #include "ui/KeyPreview.h"
 #include "ui/PlatformPorts.h"
 #include "ui/StoredEvents.h"
 #include "ui/StoredForm.h"
 #include "ui/SvgPicture.h"
+#include "ui/Utf8.h"
 #include "ui/wordprocessor/RichEdit.h"
 #include "ui/wordprocessor/WordProcessorPane.h"
 
@@ -68,7 +70,7 @@ TForm1::TForm1(drill::SoundPort& sound, drill::RandomPort& random, platform::Tim
         });
     // BitBtn1 has no handler: its kind closes the window, and closing the
     // last window ends the program.
-    connect(static_cast<QPushButton*>(&ui::namedControl(controls_, drill::names::BitBtn1)),
+    connect(static_cast<QPushButton*>(&controls_.at(drill::names::BitBtn1)),
             &QPushButton::clicked, this, &QWidget::close);
 
     placeFrame();
@@ -82,10 +84,6 @@ TForm1::~TForm1() {
     clocks_.stopForGood();
     delete keyPreview_;
     keyPreview_ = nullptr;
-}
-
-QWidget* TForm1::control(std::string_view name) const {
-    return ui::findControl(controls_, name);
 }
 
 void TForm1::buildClientArea() {
@@ -112,7 +110,7 @@ void TForm1::buildClientArea() {
 wordprocessor::WordProcessorPane& TForm1::pane() {
     if (!pane_) {
         pane_ = std::make_unique<wordprocessor::WordProcessorPane>(
-            static_cast<TRichEdit&>(ui::namedControl(controls_, drill::names::RichEdit1)), *this);
+            static_cast<TRichEdit&>(controls_.at(drill::names::RichEdit1)), *this);
     }
     return *pane_;
 }

@@ -5,7 +5,7 @@
 #include "drill/Drill.h"
 #include "drill/Ports.h"
 #include "platform/timers/TimerService.h"
-#include "ui/FormBuilder.h"
+#include "ui/ControlMap.h"
 #include "ui/FormClocks.h"
 #include "ui/FormWindowPort.h"
 #include "ui/HandlerBoundary.h"
@@ -15,10 +15,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <string_view>
 
 class QScrollArea;
-class TMMTimer;
 
 namespace ui {
 class KeyPreview;
@@ -40,13 +38,6 @@ public:
     ~TForm1() override;
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
-
-    // The named control ("Form1" is the client surface), or nullptr.
-    QWidget* control(std::string_view name) const;
-    // What the drill sees of the window.
-    drill::WindowPort& windowPort() { return port_; }
-    const drill::DrillState& drillState() const { return drill_.state(); }
-    const TMMTimer& timer(std::string_view name) const { return clocks_.timer(name); }
 
 protected:
     bool event(QEvent* event) override;

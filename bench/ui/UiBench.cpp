@@ -11,6 +11,7 @@
 #include "platform/timers/TimerService.h"
 #include "support/FakePorts.h"
 #include "support/PaintCounter.h"
+#include "support/WindowControls.h"
 #include "ui/Application.h"
 #include "ui/Unit1.h"
 
@@ -64,7 +65,7 @@ void keyCycles(TForm1& form, Qt::Key key, const char* path) {
     constexpr int kWarmUp = 200;
     constexpr int kCycles = 2000;
     QWindow* window = form.windowHandle();
-    tonpara_test::PaintCounter counter(form.control("Label4"));
+    tonpara_test::PaintCounter counter(tonpara_test::findControl(form, "Label4"));
     std::vector<double> micros;
     micros.reserve(kCycles);
     for (int i = 0; i < kWarmUp + kCycles; ++i) {
@@ -148,7 +149,7 @@ int runFirstPaint(int argc, char** argv) {
             app.quit();
         });
     };
-    form.control("Form1")->installEventFilter(&firstPaint);
+    tonpara_test::findControl(form, "Form1")->installEventFilter(&firstPaint);
     form.show();
     QTimer::singleShot(10000, &app, &QApplication::quit);
     QApplication::exec();

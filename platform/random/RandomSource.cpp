@@ -12,15 +12,8 @@ RandomSource::RandomSource(Clock clock) : clock_(std::move(clock)) {
     reseedFromTimeOfDay();
 }
 
-RandomSource::RandomSource(std::uint32_t seed)
-    : clock_(&std::chrono::system_clock::now), engine_(seed) {}
-
 void RandomSource::reseedFromTimeOfDay() {
-    reseed(millisecondOfDay(clock_()));
-}
-
-void RandomSource::reseed(std::uint32_t seed) {
-    engine_.seed(seed);
+    engine_.seed(millisecondOfDay(clock_()));
 }
 
 int RandomSource::draw(int n) {

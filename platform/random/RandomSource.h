@@ -17,11 +17,8 @@ public:
     RandomSource();
     // Reads `clock` instead, so tests can fix the moment of a reseed.
     explicit RandomSource(Clock clock);
-    // Starts from `seed`; later reseeds read the system clock.
-    explicit RandomSource(std::uint32_t seed);
 
     void reseedFromTimeOfDay();
-    void reseed(std::uint32_t seed);
 
     // A whole number from 0 to n - 1, every value equally likely (no modulo
     // bias). Throws std::invalid_argument when n < 1.

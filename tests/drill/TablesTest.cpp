@@ -4,7 +4,7 @@
 #include "drill/FingerColours.h"
 #include "drill/KeyCells.h"
 #include "drill/ModeLayout.h"
-#include "drill/Regions.h"
+#include "drill/RegionTable.h"
 
 #include <gtest/gtest.h>
 #include <map>

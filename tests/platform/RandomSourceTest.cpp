@@ -30,11 +30,25 @@ struct UniformityRow {
 };
 constexpr UniformityRow kRows[] = {{5, 23.51}, {13, 39.13}, {27, 61.66}};
 
+// The moment `ms` milliseconds past local midnight, on a day the clocks do
+// not change: a source reseeded then is seeded with `ms` in any time zone.
+TimePoint pastMidnight(std::uint32_t ms) {
+    const TimePoint day = std::chrono::system_clock::from_time_t(1'700'000'000);
+    return day - std::chrono::milliseconds(RandomSource::millisecondOfDay(day)) +
+           std::chrono::milliseconds(ms);
+}
+
+// A source whose clock stands still at `ms` past midnight.
+RandomSource seededAt(std::uint32_t ms) {
+    const TimePoint at = pastMidnight(ms);
+    return RandomSource([at] { return at; });
+}
+
 TEST(RandomSource, DrawsAreInRangeAndEvenlySpread) {
     constexpr int kDrawsPerValue = 2000;
     for (const auto& row : kRows) {
         SCOPED_TRACE(row.n);
-        RandomSource random(12345u);
+        RandomSource random = seededAt(12345);
         std::vector<int> counts(static_cast<std::size_t>(row.n));
         const int draws = row.n * kDrawsPerValue;
         for (int i = 0; i < draws; ++i) {
@@ -53,11 +67,13 @@ TEST(RandomSource, FirstDrawAfterConsecutiveSeedsIsEvenlySpread) {
     constexpr int kDrawsPerValue = 500;
     for (const auto& row : kRows) {
         SCOPED_TRACE(row.n);
-        RandomSource random(0u);
+        TimePoint now = pastMidnight(0);
+        RandomSource random([&now] { return now; });
         std::vector<int> counts(static_cast<std::size_t>(row.n));
         const int draws = row.n * kDrawsPerValue;
         for (int ms = 0; ms < draws; ++ms) {
-            random.reseed(static_cast<std::uint32_t>(40'000'000 + ms));
+            now = pastMidnight(static_cast<std::uint32_t>(40'000'000 + ms));
+            random.reseedFromTimeOfDay();
             ++counts[static_cast<std::size_t>(random.draw(row.n))];
         }
         EXPECT_LT(chiSquare(counts, draws), row.critical);
@@ -68,7 +84,8 @@ TEST(RandomSource, SameMillisecondGivesSameSequence) {
     TimePoint now =
         std::chrono::system_clock::from_time_t(1'700'000'000) + std::chrono::milliseconds(250);
     RandomSource first([&now] { return now; });
-    RandomSource second(777u);
+    TimePoint elsewhere = pastMidnight(777);
+    RandomSource second([&elsewhere] { return elsewhere; });
     auto sequence = [](RandomSource& random) {
         std::vector<int> values;
         for (int i = 0; i < 20; ++i) {
@@ -77,7 +94,9 @@ TEST(RandomSource, SameMillisecondGivesSameSequence) {
         return values;
     };
     const std::vector<int> fromClock = sequence(first);
-    second.reseed(RandomSource::millisecondOfDay(now));
+    EXPECT_NE(sequence(second), fromClock);
+    elsewhere = now; // another source, reseeded at the same millisecond
+    second.reseedFromTimeOfDay();
     EXPECT_EQ(sequence(second), fromClock);
 
     first.reseedFromTimeOfDay(); // the clock has not moved: the run repeats
@@ -119,7 +138,7 @@ TEST(RandomSource, MillisecondOfDayFollowsTheLocalClock) {
 }
 
 TEST(RandomSource, DrawOfNothingIsAnError) {
-    RandomSource random(1u);
+    RandomSource random = seededAt(1);
     EXPECT_THROW(random.draw(0), std::invalid_argument);
     EXPECT_THROW(random.draw(-3), std::invalid_argument);
     EXPECT_EQ(random.draw(1), 0);

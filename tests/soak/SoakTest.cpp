@@ -5,7 +5,6 @@
 #include "support/FormFixture.h"
 #include "ui/RadioGroup.h"
 
-#include <QRadioButton>
 #include <QTest>
 #include <fstream>
 #include <string>
@@ -61,14 +60,14 @@ void SoakTest::longSessionKeepsMemoryFlat() {
         f.release(key);
         if (i % kTicksEvery == 0) {
             // Whichever clock runs ticks; the other has no platform timer.
-            bool fired = f.timers.fire(&f.form->timer("MMTimer1"));
-            fired = f.timers.fire(&f.form->timer("MMTimer2")) || fired;
+            bool fired = f.tick("MMTimer1");
+            fired = f.tick("MMTimer2") || fired;
             ticks += fired ? 1 : 0;
             QCoreApplication::processEvents();
         }
         if (i % 997 == 0) {
             const int next = (mode->itemIndex() + 1) % 3;
-            QTest::mouseClick(mode->itemButton(next), Qt::LeftButton);
+            f.chooseMode(next);
             ++modeSwitches;
             // Give the key preview its window focus back, as a learner's
             // click elsewhere would not: keys still reach the preview.

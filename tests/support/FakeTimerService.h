@@ -75,6 +75,16 @@ public:
 
     std::size_t runningCount() const { return running_.size(); }
 
+    // The user data of every running timer, oldest first (TMMTimer passes
+    // itself, so a test can tell its clocks apart by name).
+    std::vector<const void*> runningUsers() const {
+        std::vector<const void*> users;
+        for (const auto& [id, timer] : running_) {
+            users.push_back(reinterpret_cast<const void*>(timer.user));
+        }
+        return users;
+    }
+
 private:
     struct Timer {
         platform::TimerCallback callback;

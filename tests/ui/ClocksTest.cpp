@@ -4,10 +4,8 @@
 // the window.
 #include "support/FormFixture.h"
 #include "support/PaintCounter.h"
-#include "ui/RadioGroup.h"
 #include "ui/TextControl.h"
 
-#include <QRadioButton>
 #include <QtTest>
 
 using tonpara_test::FormFixture;
@@ -42,10 +40,9 @@ void ClocksTest::elapsedTickShowsMinutesAndSeconds() {
     FormFixture f;
     QVERIFY(f.start());
     f.type(Qt::Key_A);
-    const TMMTimer& clock = f.form->timer("MMTimer1");
-    QVERIFY(clock.Enabled());
+    QVERIFY(f.running("MMTimer1"));
     for (int tick = 1; tick <= 61; ++tick) {
-        QVERIFY(f.timers.fire(&clock));
+        QVERIFY(f.tick("MMTimer1"));
         QCoreApplication::processEvents();
     }
     QCOMPARE(f.caption("StaticText55"), "1");
@@ -53,17 +50,17 @@ void ClocksTest::elapsedTickShowsMinutesAndSeconds() {
     // Keys neither restart nor hasten the running clock.
     f.type(Qt::Key_B);
     QCOMPARE(f.timers.runningCount(), std::size_t{1});
-    QCOMPARE(f.state().ElapsedSeconds, 61);
+    QCOMPARE(f.elapsedSeconds(), 61);
 }
 
 void ClocksTest::queuedTickOfAStoppedTimerIsDropped() {
     FormFixture f;
     QVERIFY(f.start());
     f.type(Qt::Key_A);
-    QVERIFY(f.timers.fire(&f.form->timer("MMTimer1"))); // queued, not yet applied
+    QVERIFY(f.tick("MMTimer1")); // queued, not yet applied
     clickNow(f, "StaticText59");                        // the standard reset
     QCoreApplication::processEvents();
-    QCOMPARE(f.state().ElapsedSeconds, 0);
+    QCOMPARE(f.elapsedSeconds(), 0);
     QCOMPARE(f.caption("StaticText56"), "0");
 }
 
@@ -71,13 +68,13 @@ void ClocksTest::queuedTickOfAStoppedAndRestartedTimerIsDropped() {
     FormFixture f;
     QVERIFY(f.start());
     f.type(Qt::Key_A);
-    QVERIFY(f.timers.fire(&f.form->timer("MMTimer1")));
+    QVERIFY(f.tick("MMTimer1"));
     clickNow(f, "StaticText59");
     // The next key-down enables the clock again before the old tick is
     // taken from the queue: enabled, but not the run that tick belongs to.
     f.type(Qt::Key_A);
-    QVERIFY(f.form->timer("MMTimer1").Enabled());
-    QCOMPARE(f.state().ElapsedSeconds, 0);
+    QVERIFY(f.running("MMTimer1"));
+    QCOMPARE(f.elapsedSeconds(), 0);
     QCOMPARE(f.caption("StaticText56"), "0");
 }
 
@@ -88,13 +85,13 @@ void ClocksTest::tickWaitsForTheHandlerUnderWay() {
     f.sound.onPlay = [&] {
         // A tick arriving while the release is handled, even through a
         // nested event loop (as a dialog or the error box would run).
-        f.timers.fire(&f.form->timer("MMTimer1"));
+        f.tick("MMTimer1");
         QCoreApplication::processEvents();
-        secondsDuringSound = f.state().ElapsedSeconds;
+        secondsDuringSound = f.elapsedSeconds();
     };
     f.type(Qt::Key_R);
     QCOMPARE(secondsDuringSound, 0);
-    QTRY_COMPARE(f.state().ElapsedSeconds, 1);
+    QTRY_COMPARE(f.elapsedSeconds(), 1);
     QCOMPARE(f.caption("StaticText56"), "1");
 }
 
@@ -104,7 +101,7 @@ void ClocksTest::elapsedTickPaintsAtOnce() {
     f.type(Qt::Key_A);
     QTest::qWait(50); // let the window settle its first paints
     PaintCounter counter(f.control("StaticText56"));
-    f.timers.fire(&f.form->timer("MMTimer1"));
+    f.tick("MMTimer1");
     // Only the queued tick itself runs here; a paint within it can only
     // come from the tick's own immediate update.
     QCoreApplication::sendPostedEvents(f.form.get(), QEvent::MetaCall);
@@ -115,19 +112,18 @@ void ClocksTest::elapsedTickPaintsAtOnce() {
 void ClocksTest::countdownStopsItselfAtTimeUp() {
     FormFixture f;
     QVERIFY(f.start());
-    QTest::mouseClick(f.control<ui::RadioGroup>("RadioGroup2")->itemButton(1), Qt::LeftButton);
+    f.chooseMode(1);
     QVERIFY(!f.control("Panel10")->isHidden());
     f.type(Qt::Key_A);
-    const TMMTimer& countdown = f.form->timer("MMTimer2");
-    QVERIFY(f.timers.fire(&countdown));
+    QVERIFY(f.tick("MMTimer2"));
     QCoreApplication::processEvents();
     QCOMPARE(f.caption("Label18"), "59");
     for (int tick = 2; tick <= 60; ++tick) {
-        QVERIFY(f.timers.fire(&countdown));
+        QVERIFY(f.tick("MMTimer2"));
         QCoreApplication::processEvents();
     }
     QCOMPARE(f.caption("Label18"), "0");
-    QVERIFY(!countdown.Enabled());
+    QVERIFY(!f.running("MMTimer2"));
     QCOMPARE(f.timers.runningCount(), std::size_t{0});
     QCOMPARE(f.control("Form1")->palette().color(QPalette::Window), QColor(Qt::yellow));
     QCOMPARE(f.control("statictext48")->palette().color(QPalette::Window), QColor(Qt::yellow));
@@ -143,14 +139,14 @@ void ClocksTest::realServiceTicksAndStops() {
     // Stopped: however long we wait, the labels keep the reset's "0".
     QTest::qWait(1500);
     QCOMPARE(f.caption("StaticText56"), "0");
-    QCOMPARE(f.state().ElapsedSeconds, 0);
+    QCOMPARE(f.elapsedSeconds(), 0);
 }
 
 void ClocksTest::noTickReachesAReleasedWindow() {
     FormFixture f;
     QVERIFY(f.start());
     f.type(Qt::Key_A);
-    QVERIFY(f.timers.fire(&f.form->timer("MMTimer1")));
+    QVERIFY(f.tick("MMTimer1"));
     f.form.reset();
     QCOMPARE(f.timers.runningCount(), std::size_t{0});
     QCoreApplication::processEvents(); // the queued tick must go nowhere

@@ -3,7 +3,6 @@
 // timer" failure shown once for the key-down that met it.
 #include "support/FormFixture.h"
 #include "ui/HandlerBoundary.h"
-#include "ui/RadioGroup.h"
 
 #include <QAccessible>
 #include <QFileDialog>
@@ -11,7 +10,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <stdexcept>
@@ -152,9 +150,10 @@ void ErrorBoxTest::noTimerAvailableIsShownOncePerFailure() {
     QCOMPARE(box.text, QStringLiteral("No timer available."));
     QCOMPARE(box.icon, QMessageBox::Critical);
     QVERIFY(box.modal);
-    // The key-down ended at the failing step: counted, nothing shown.
-    QCOMPARE(f.state().KeyCount, 1);
+    // The key-down ended at the failing step: counted (the two key-downs
+    // below show 3), nothing shown.
     QCOMPARE(f.caption("Label4"), "0");
+    const std::size_t timerRequests = f.timers.calls.size();
     QCOMPARE(f.caption("statictext50"), "");
     f.release(Qt::Key_R);
     QCOMPARE(f.sound.played, std::vector<std::string>{"mis.wav"});
@@ -165,13 +164,15 @@ void ErrorBoxTest::noTimerAvailableIsShownOncePerFailure() {
     QCOMPARE(answerer.shown.size(), std::size_t{1});
     QCOMPARE(f.caption("Label4"), "3");
     QCOMPARE(f.caption("statictext50"), "F");
-    QVERIFY(f.form->timer("MMTimer1").Enabled());
+    QCOMPARE(f.timers.calls.size(), timerRequests);
 
     // After a reset the next key-down tries again, and fails again.
     f.click("StaticText59");
     f.type(Qt::Key_A);
     QCOMPARE(answerer.shown.size(), std::size_t{2});
-    QCOMPARE(f.state().KeyCount, 1);
+    f.type(Qt::Key_S); // counted after the failed one: 2
+    QCOMPARE(answerer.shown.size(), std::size_t{2});
+    QCOMPARE(f.keystrokes(), 2);
 }
 
 // The name of a missing file, typed into the real Load dialog, comes back
@@ -181,7 +182,7 @@ void ErrorBoxTest::fileNameIsShownAsPlainText() {
     const QString missing = dir.filePath(QStringLiteral("a<br>b <i>c d.txt"));
     FormFixture f;
     QVERIFY(f.start());
-    QTest::mouseClick(f.control<ui::RadioGroup>("RadioGroup2")->itemButton(2), Qt::LeftButton);
+    f.chooseMode(2);
 
     bool typed = false;
     QTimer dialogWatch;

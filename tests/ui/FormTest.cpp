@@ -4,6 +4,7 @@
 #include "drill/Colour.h"
 #include "drill/ControlNames.h"
 #include "drill/KeyCells.h"
+#include "support/DrawsAnything.h"
 #include "support/FormFixture.h"
 #include "ui/Colours.h"
 #include "ui/Fonts.h"
@@ -99,7 +100,7 @@ private Q_SLOTS:
 void FormTest::everyStoredControlIsBuiltInPlace() {
     FormFixture f;
     QVERIFY(f.start());
-    for (const ui::StoredControl& row : ui::storedForm()) {
+    const auto builtInPlace = [&f](const ui::StoredControl& row) {
         const QWidget* widget = f.control(row.name);
         QVERIFY2(widget != nullptr, row.name.data());
         QCOMPARE(widget->objectName(), qs(row.name));
@@ -108,10 +109,30 @@ void FormTest::everyStoredControlIsBuiltInPlace() {
         if (row.sizing == ui::Sizing::Fixed) {
             QCOMPARE(widget->size(), QSize(row.width, row.height));
         }
-        QCOMPARE(widget->isHidden(), !row.visible);
         QCOMPARE(widget->toolTip(), qs(row.hint));
         QCOMPARE(widget->cursor().shape(),
                  row.handCursor ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    };
+    for (const ui::StoredControl& row : ui::storedForm()) {
+        if (row.name == drill::names::RichEdit1) {
+            // Hidden at start, and not even built until first chosen.
+            QVERIFY(!row.visible);
+            QCOMPARE(f.control(row.name), nullptr);
+            continue;
+        }
+        builtInPlace(row);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QCOMPARE(f.control(row.name)->isHidden(), !row.visible);
+    }
+    f.chooseMode(2);
+    const auto stored = ui::storedForm();
+    builtInPlace(*std::find_if(stored.begin(), stored.end(), [](const auto& row) {
+        return row.name == drill::names::RichEdit1;
+    }));
+    if (QTest::currentTestFailed()) {
+        return;
     }
     for (const drill::KeyCell& cell : drill::keyCells()) {
         const auto* widget = f.control<ui::TextControl>(cell.name);
@@ -135,11 +156,15 @@ void FormTest::everyNameCodeUsesIsAStoredControl() {
         QVERIFY2(found, std::string(name).c_str());
     }
     QCOMPARE(ui::kFormName, drill::names::Form1);
+    // The clock a key-down starts in each mode carries the name the drill
+    // starts it by.
     FormFixture f;
     QVERIFY(f.start());
-    for (std::string_view clock : {drill::names::MMTimer1, drill::names::MMTimer2}) {
-        QCOMPARE(f.form->timer(clock).Name(), std::string(clock));
-    }
+    f.type(Qt::Key_A);
+    QVERIFY(f.running(drill::names::MMTimer1));
+    f.chooseMode(1);
+    f.type(Qt::Key_A);
+    QVERIFY(f.running(drill::names::MMTimer2));
 }
 
 void FormTest::controlSettings_data() {
@@ -190,6 +215,9 @@ void FormTest::controlSettings() {
     QFETCH(int, alignment);
     FormFixture f;
     QVERIFY(f.start());
+    if (name == QLatin1String("RichEdit1")) {
+        f.chooseMode(2); // the editor is built when the word processor is first chosen
+    }
     const QWidget* widget = f.control(name.toStdString());
     QVERIFY(widget != nullptr);
     if (colour.isValid()) {
@@ -234,6 +262,7 @@ void FormTest::autoSizedCaptionsTakeTheirTextsSize() {
 void FormTest::stackingFollowsCreationOrderAboveSurfaces() {
     FormFixture f;
     QVERIFY(f.start());
+    f.chooseMode(2); // builds the editor, in its stored place in the stacking
     // Panel1: drawing, then motto, then every key cell.
     QVERIFY(stackIndex(f.control("Image1")) < stackIndex(f.control("Label20")));
     for (const drill::KeyCell& cell : drill::keyCells()) {
@@ -259,7 +288,14 @@ void FormTest::uncolouredControlsFollowTheWindowColour() {
     QVERIFY(f.start());
     const QColor teal(0, 128, 128);
     QCOMPARE(background(f.control("statictext48")), teal);
-    f.form->windowPort().setColour("Form1", drill::clYellow);
+    // A time trial run out turns the window yellow.
+    f.chooseMode(1);
+    f.type(Qt::Key_A);
+    for (int tick = 1; tick <= 60; ++tick) {
+        QVERIFY(f.tick(drill::names::MMTimer2));
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(background(f.control("Form1")), QColor(Qt::yellow));
     for (const char* follower : {"statictext48", "statictext49", "StaticText51"}) {
         QCOMPARE(background(f.control(follower)), QColor(Qt::yellow));
     }
@@ -268,10 +304,14 @@ void FormTest::uncolouredControlsFollowTheWindowColour() {
     QCOMPARE(background(f.control("statictext50")), QColor(Qt::magenta));
     QCOMPARE(background(f.control("RadioGroup1")), QColor(Qt::green));
     // And the labels of a panel follow that panel, not the window.
-    f.form->windowPort().setColour("Panel12", drill::clRed);
+    // No handler recolours a panel; its labels follow it all the same.
+    QWidget* panel = f.control("Panel12");
+    QPalette red = panel->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    panel->setPalette(red);
     QCOMPARE(background(f.control("Label7")), QColor(Qt::red));
     QCOMPARE(background(f.control("Label18")), teal);
-    f.form->windowPort().setColour("Form1", drill::clTeal);
+    f.click("Label17"); // the time-trial reset: teal again
     QCOMPARE(background(f.control("statictext49")), teal);
 }
 
@@ -329,8 +369,8 @@ void FormTest::stateRightAfterStartUp() {
     QVERIFY(f.start());
     QCOMPARE(f.form->windowTitle(), QStringLiteral("Tonpara"));
     QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Tonpara"));
-    QCOMPARE(f.state().Mode, drill::ModeState::Standard);
-    QCOMPARE(f.state().Region, 4);
+    QCOMPARE(f.mode(), drill::ModeState::Standard);
+    QCOMPARE(f.region(), 4);
     QCOMPARE(f.caption("statictext47"), "R");
     QCOMPARE(f.caption("statictext50"), "");
     QCOMPARE(f.caption("StaticText51"), "R.F.V.T.G.B.Y.H.N.U.J.Mをランダムに課題キーとします。");
@@ -343,8 +383,8 @@ void FormTest::stateRightAfterStartUp() {
         QCOMPARE(f.caption(zero), "0");
     }
     QCOMPARE(f.caption("Label18"), "");
-    QVERIFY(!f.form->timer("MMTimer1").Enabled());
-    QVERIFY(!f.form->timer("MMTimer2").Enabled());
+    // Neither clock has asked for a platform timer, let alone holds one.
+    QVERIFY(f.timers.calls.empty());
     QCOMPARE(f.timers.runningCount(), std::size_t{0});
     // The window itself holds the focus; no control does.
     QCOMPARE(QApplication::focusWidget(), f.form.get());
@@ -352,7 +392,7 @@ void FormTest::stateRightAfterStartUp() {
     QCOMPARE(f.control<ui::RadioGroup>("RadioGroup2")->itemIndex(), 0);
     // The stored place and size are the frame's, decorations included.
     QTRY_COMPARE(f.form->frameGeometry(), QRect(-4, -4, 808, 580));
-    QVERIFY(f.control<ui::SvgImage>("Image1")->hasPicture());
+    QVERIFY(tonpara_test::drawsAnything(*f.control<ui::SvgImage>("Image1")));
     QVERIFY(!f.control<QPushButton>("BitBtn1")->icon().isNull());
     QVERIFY(!f.form->windowIcon().isNull());
 }
@@ -362,8 +402,8 @@ void FormTest::activationRunsOnlyOnce() {
     QVERIFY(f.start());
     f.click("Button4");
     f.type(Qt::Key_Q);
-    QCOMPARE(f.state().Region, 1);
-    QCOMPARE(f.state().HitCount, 1);
+    QCOMPARE(f.region(), 1);
+    QCOMPARE(f.hits(), 1);
     // Another window in front and back again: the drill state stays.
     QWidget other;
     other.show();
@@ -371,39 +411,37 @@ void FormTest::activationRunsOnlyOnce() {
     QVERIFY(QTest::qWaitForWindowActive(&other));
     f.form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.form.get()));
-    QCOMPARE(f.state().Region, 1);
-    QCOMPARE(f.state().HitCount, 1);
-    QCOMPARE(f.state().KeyCount, 1);
+    QCOMPARE(f.region(), 1);
+    QCOMPARE(f.hits(), 1);
+    QCOMPARE(f.keystrokes(), 1);
 }
 
 void FormTest::tabReachesOnlyTheSelectorsAndTheShownEditor() {
     FormFixture f;
     QVERIFY(f.start());
-    auto* keyboard = f.control<ui::RadioGroup>("RadioGroup1");
-    auto* mode = f.control<ui::RadioGroup>("RadioGroup2");
     QCOMPARE(QApplication::focusWidget(), f.form.get());
     f.type(Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), keyboard->itemButton(0));
+    QCOMPARE(QApplication::focusWidget(), f.item("RadioGroup1", 0));
     f.type(Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), mode->itemButton(0));
+    QCOMPARE(QApplication::focusWidget(), f.item("RadioGroup2", 0));
     f.type(Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), keyboard->itemButton(0));
+    QCOMPARE(QApplication::focusWidget(), f.item("RadioGroup1", 0));
 
     // After a new choice, Tab lands on the chosen item, not the first.
-    QTest::mouseClick(keyboard->itemButton(1), Qt::LeftButton);
+    QTest::mouseClick(f.item("RadioGroup1", 1), Qt::LeftButton);
     QVERIFY(f.control("Panel1")->isHidden());
     f.type(Qt::Key_Tab);
     f.type(Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), keyboard->itemButton(1));
+    QCOMPARE(QApplication::focusWidget(), f.item("RadioGroup1", 1));
 
     // Word-processor mode: the editor comes first.
-    QTest::mouseClick(mode->itemButton(2), Qt::LeftButton);
+    QTest::mouseClick(f.item("RadioGroup2", 2), Qt::LeftButton);
     QVERIFY(!f.control("RichEdit1")->isHidden());
-    QCOMPARE(QApplication::focusWidget(), mode->itemButton(2));
+    QCOMPARE(QApplication::focusWidget(), f.item("RadioGroup2", 2));
     f.type(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), f.control("RichEdit1"));
     f.type(Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), mode->itemButton(2));
+    QCOMPARE(QApplication::focusWidget(), f.item("RadioGroup2", 2));
 }
 
 void FormTest::editorIsBuiltWhenTheWordProcessorIsFirstChosen() {
@@ -414,11 +452,10 @@ void FormTest::editorIsBuiltWhenTheWordProcessorIsFirstChosen() {
     QVERIFY(f.start());
     QCOMPARE(f.form->findChildren<QTextEdit*>().size(), 0);
     f.type(Qt::Key_F);
-    QTest::mouseClick(f.control<ui::RadioGroup>("RadioGroup1")->itemButton(1), Qt::LeftButton);
+    QTest::mouseClick(f.item("RadioGroup1", 1), Qt::LeftButton);
     QCOMPARE(f.form->findChildren<QTextEdit*>().size(), 0);
 
-    auto* mode = f.control<ui::RadioGroup>("RadioGroup2");
-    QTest::mouseClick(mode->itemButton(2), Qt::LeftButton);
+    QTest::mouseClick(f.item("RadioGroup2", 2), Qt::LeftButton);
     const auto editors = f.form->findChildren<QTextEdit*>();
     QCOMPARE(editors.size(), 1);
     QTextEdit* editor = editors.front();
@@ -434,9 +471,9 @@ void FormTest::editorIsBuiltWhenTheWordProcessorIsFirstChosen() {
     }
     QCOMPARE(next, f.control("Button7"));
     // Back to the drill and again to the word processor: the same editor.
-    mode->itemButton(0)->click();
+    f.item("RadioGroup2", 0)->click();
     QVERIFY(editor->isHidden());
-    mode->itemButton(2)->click();
+    f.item("RadioGroup2", 2)->click();
     QVERIFY(editor->isVisible());
     QCOMPARE(f.form->findChildren<QTextEdit*>().size(), 1);
 }
@@ -463,7 +500,7 @@ void FormTest::clicksOnPassiveControlsKeepTheFocus() {
     QCOMPARE(keyboard->itemIndex(), 0);
 
     auto* mode = f.control<ui::RadioGroup>("RadioGroup2");
-    QTest::mouseClick(mode->itemButton(2), Qt::LeftButton);
+    QTest::mouseClick(f.item("RadioGroup2", 2), Qt::LeftButton);
     auto* editor = f.control<QTextEdit>("RichEdit1");
     clickAt("RichEdit1");
     QCOMPARE(QApplication::focusWidget(), editor);

@@ -90,13 +90,13 @@ void KeyPreviewTest::exactlyOnceWhateverHasTheFocus() {
     FormFixture f;
     QVERIFY(f.start());
     auto* keyboard = f.control<ui::RadioGroup>("RadioGroup1");
-    auto* editor = f.control<QTextEdit>("RichEdit1");
+    QTextEdit* editor = nullptr;
     QWidget* target = f.form.get();
     switch (Focus(focus)) {
     case Focus::Window:
         break;
     case Focus::RadioButton:
-        target = keyboard->itemButton(0);
+        target = f.item("RadioGroup1", 0);
         QTest::mouseClick(target, Qt::LeftButton); // already chosen: nothing runs
         break;
     case Focus::PushButton:
@@ -104,18 +104,19 @@ void KeyPreviewTest::exactlyOnceWhateverHasTheFocus() {
         target->setFocus();
         break;
     case Focus::Editor:
-        QTest::mouseClick(f.control<ui::RadioGroup>("RadioGroup2")->itemButton(2), Qt::LeftButton);
+        f.chooseMode(2);
+        editor = f.control<QTextEdit>("RichEdit1");
         target = editor;
         QTest::mouseClick(editor->viewport(), Qt::LeftButton);
         break;
     }
     QCOMPARE(QApplication::focusWidget(), target);
-    const int keyCount = f.state().KeyCount;
+    const int keyCount = f.keystrokes();
     const int releases = f.random.reseeds;
 
     f.type(Qt::Key(key));
 
-    QCOMPARE(f.state().KeyCount, keyCount + 1);
+    QCOMPARE(f.keystrokes(), keyCount + 1);
     QCOMPARE(f.random.reseeds, releases + 1);
     // ...and the focused control handled the key as usual.
     switch (Focus(focus)) {
@@ -127,7 +128,7 @@ void KeyPreviewTest::exactlyOnceWhateverHasTheFocus() {
         QVERIFY(f.control("Panel1")->isHidden());
         break;
     case Focus::PushButton:
-        QCOMPARE(f.state().Region, 3);
+        QCOMPARE(f.region(), 3);
         QCOMPARE(f.caption("statictext47"), "E");
         break;
     case Focus::Editor:
@@ -153,7 +154,7 @@ void KeyPreviewTest::modifiersGiveTheCapitalLetter() {
     QVERIFY(f.start());
     f.type(Qt::Key_G, Qt::KeyboardModifiers(modifier));
     QCOMPARE(f.caption("statictext50"), "G");
-    QCOMPARE(f.state().KeyCount, 1 + modifierKeys);
+    QCOMPARE(f.keystrokes(), 1 + modifierKeys);
     QCOMPARE(f.random.reseeds, 1 + modifierKeys);
     QVERIFY(f.form->isVisible());
 }
@@ -169,12 +170,12 @@ void KeyPreviewTest::autoRepeatCountsKeyDownsAndJudgesOnce() {
         QTest::simulateEvent(f.window(), true, Qt::Key_R, Qt::NoModifier, QStringLiteral("r"),
                              true);
     }
-    QCOMPARE(f.state().KeyCount, kRepeats + 1);
+    QCOMPARE(f.keystrokes(), kRepeats + 1);
     QCOMPARE(f.random.reseeds, 0);
     QTest::simulateEvent(f.window(), false, Qt::Key_R, Qt::NoModifier, QStringLiteral("r"), false);
     QCOMPARE(f.random.reseeds, 1);
     QCOMPARE(f.sound.played, std::vector<std::string>{"ok.wav"});
-    QCOMPARE(f.state().HitCount, 1);
+    QCOMPARE(f.hits(), 1);
     QCOMPARE(f.caption("Label6"), "10");
 }
 
@@ -207,7 +208,7 @@ void KeyPreviewTest::keysTypedDuringASoundFollowInOrder() {
     std::vector<std::string> seenAtEachSound;
     f.sound.onPlay = [&] {
         seenAtEachSound.push_back(f.caption("statictext50") + "/" +
-                                  std::to_string(f.state().HitCount));
+                                  std::to_string(f.hits()));
         if (f.sound.played.size() == 1) {
             // Typed while the hit sound plays: queued, not handled yet.
             for (Qt::Key key : {Qt::Key_F, Qt::Key_J}) {
@@ -225,7 +226,7 @@ void KeyPreviewTest::keysTypedDuringASoundFollowInOrder() {
     // they been handled inside it, F's sound would still see 0 hits); F
     // is judged before J.
     QCOMPARE(seenAtEachSound, (std::vector<std::string>{"R/0", "F/1", "J/1"}));
-    QCOMPARE(f.state().KeyCount, 3);
+    QCOMPARE(f.keystrokes(), 3);
 }
 
 QTEST_MAIN(KeyPreviewTest)

@@ -5,6 +5,7 @@
 // scale is a run of its own, since Qt takes it from the environment.
 #include "ui/SvgImage.h"
 
+#include "support/DrawsAnything.h"
 #include "ui/StoredForm.h"
 #include "ui/SvgPicture.h"
 
@@ -68,7 +69,7 @@ private Q_SLOTS:
         const qreal ratio = qApp->devicePixelRatio();
         ui::SvgImage picture(path, nullptr);
         picture.resize(box);
-        QVERIFY(picture.hasPicture());
+        QVERIFY(tonpara_test::drawsAnything(picture));
         const QImage expected = drawnDirectly(path, box, ratio);
         QCOMPARE(drawnByWidget(picture, ratio), expected);
         // Again, from what the first paint kept.
@@ -122,7 +123,7 @@ private Q_SLOTS:
     void missingPictureDrawsNothing() {
         ui::SvgImage picture(QStringLiteral(":/artwork/no-such-picture.svg"), nullptr);
         picture.resize(40, 30);
-        QVERIFY(!picture.hasPicture());
+        QVERIFY(!tonpara_test::drawsAnything(picture));
         QCOMPARE(drawnByWidget(picture, 1.0), canvas(QSize(40, 30), 1.0));
     }
 };

@@ -1,6 +1,7 @@
 #include "ui/wordprocessor/RtfToDocument.h"
 
 #include "rtf/RtfReader.h"
+#include "ui/Utf8.h"
 
 #include <QColor>
 #include <QTextBlockFormat>
@@ -25,7 +26,7 @@ QColor toQColor(const rtf::Colour& c) {
 QTextCharFormat toCharFormat(const rtf::CharacterFormat& f) {
     QTextCharFormat format;
     if (!f.fontName.empty()) {
-        format.setFontFamilies(QStringList{QString::fromStdString(f.fontName)});
+        format.setFontFamilies(QStringList{ui::fromUtf8(f.fontName)});
     }
     format.setProperty(QTextFormat::FontPixelSize, pixelsOfHalfPoints(f.halfPoints));
     format.setFontWeight(f.bold ? QFont::Bold : QFont::Normal);
@@ -93,8 +94,7 @@ public:
             lastCharFormat_ = toCharFormat(format);
             haveFormat_ = true;
         }
-        cursor_.insertText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())),
-                           lastCharFormat_);
+        cursor_.insertText(ui::fromUtf8(utf8), lastCharFormat_);
     }
     void paragraphEnd(const rtf::ParagraphFormat& format) override {
         cursor_.setBlockFormat(toBlockFormat(format));

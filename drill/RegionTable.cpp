@@ -1,4 +1,4 @@
-#include "drill/Regions.h"
+#include "drill/RegionTable.h"
 
 #include <algorithm>
 #include <stdexcept>
