@@ -180,24 +180,3 @@ def _credentials(user):
     if user is None:
         return {}
     return {"user": user.pw_uid, "group": user.pw_gid, "extra_groups": []}
-
-
-def run_and_reap(argv):
-    """Runs a command as this subreaper's child; once it ends, ends and waits
-    for whatever it left behind (a bus that dbus-run-session ends but never
-    waits for, say). Returns the command's exit status, as a shell gives it."""
-    become_subreaper()
-    command = subprocess.Popen(argv)
-    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(number, lambda n, _frame: command.send_signal(n))
-    status = command.wait()
-    Processes().stop_all()
-    return status if status >= 0 else 128 - status
-
-
-if __name__ == "__main__":
-    # python3 tests/harness/processes.py COMMAND [ARG...]: for tests that
-    # start servers without the session harness.
-    import sys
-
-    sys.exit(run_and_reap(sys.argv[1:]))
