@@ -10,11 +10,17 @@ waited for, so a test leaves neither a live process nor a zombie behind.
 
 import ctypes
 import os
+import shutil
 import signal
 import subprocess
 import time
 
 _PR_SET_CHILD_SUBREAPER = 36
+
+
+class Missing(Exception):
+    """A program the test would start is not installed: the test cannot run,
+    which it reports as skipped rather than failed or passed."""
 
 
 def become_subreaper():
@@ -99,6 +105,9 @@ class Processes:
 
     def spawn(self, argv, *, env, user=None, cwd=None, stdin=subprocess.DEVNULL,
               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=()):
+        for program in ("setpriv", argv[0]):
+            if not shutil.which(program, path=env.get("PATH", os.defpath)):
+                raise Missing(f"{program} is not installed")
         # Should the test itself be killed (a time-out), each process it
         # started is killed with it rather than left running for good.
         process = subprocess.Popen(["setpriv", "--pdeathsig", "KILL", "--", *argv], env=env,

@@ -20,9 +20,9 @@ CTest reads through the test's SKIP_RETURN_CODE.
 import os
 import shutil
 
+from .processes import Missing
+from .runner import SKIPPED
 from .session import Session
-
-SKIPPED = 77
 
 # What each server needs: programs looked up on the test's PATH (and in
 # /usr/libexec), and files.
@@ -34,7 +34,7 @@ NEEDS = {
 }
 
 
-def missing(servers, path=None):
+def lacking_programs(servers, path=None):
     """What the servers named lack on this machine, given the test's PATH."""
     path = os.environ.get("PATH", "") if path is None else path
     lacking = []
@@ -88,13 +88,17 @@ def serve(args):
     """Runs args.command among the servers asked for; its exit status, or
     SKIPPED when a server cannot be started here."""
     wanted = ["bus"] + (["ibus"] if args.ibus else []) + (["x11"] if args.x11 else [])
-    lacking = missing(wanted)
+    lacking = lacking_programs(wanted)
     if lacking:
         print(f"SKIPPED: the test's servers need {', '.join(lacking)}", flush=True)
         return SKIPPED
-    with Servers(os.path.abspath(args.bus_config) if args.bus_config else None,
-                 ibus=args.ibus, x11=args.x11) as servers:
-        command = servers.processes.spawn(args.command, env=servers.env, cwd=os.getcwd(),
-                                          stdin=None, stdout=None, stderr=None)
-        status = command.wait()
+    try:
+        with Servers(os.path.abspath(args.bus_config) if args.bus_config else None,
+                     ibus=args.ibus, x11=args.x11) as servers:
+            command = servers.processes.spawn(args.command, env=servers.env, cwd=os.getcwd(),
+                                              stdin=None, stdout=None, stderr=None)
+            status = command.wait()
+    except Missing as absent:
+        print(f"SKIPPED: {absent}", flush=True)
+        return SKIPPED
     return status if status >= 0 else 128 - status
