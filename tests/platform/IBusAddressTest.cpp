@@ -1,6 +1,7 @@
 // Where IBus clients find the daemon's bus: the address file's text, and
 // the file's name for the display.
 #include "platform/inputmethod/IBusAddress.h"
+#include "support/VariableScope.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,28 +9,9 @@
 #include <optional>
 #include <string>
 
+using tonpara_test::VariableScope;
+
 namespace {
-
-// Sets a variable (or unsets it, given nullptr) for the scope's life, then
-// puts back what was there.
-class VariableScope {
-public:
-    VariableScope(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            saved_ = old;
-        }
-        set(value);
-    }
-    ~VariableScope() { set(saved_ ? saved_->c_str() : nullptr); }
-    VariableScope(const VariableScope&) = delete;
-    VariableScope& operator=(const VariableScope&) = delete;
-
-    void set(const char* value) { value ? ::setenv(name_, value, 1) : ::unsetenv(name_); }
-
-private:
-    const char* name_;
-    std::optional<std::string> saved_;
-};
 
 // The machine id as D-Bus itself tells it, which IBus names its files by.
 std::string dbusMachineId() {

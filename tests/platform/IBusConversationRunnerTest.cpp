@@ -3,12 +3,11 @@
 // for it.
 #include "LiveIBus.h"
 #include "platform/inputmethod/IBusConversationRunner.h"
+#include "support/VariableScope.h"
 #include "support/WaitUntil.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <thread>
 
@@ -26,24 +25,6 @@ using Clock = std::chrono::steady_clock;
 std::chrono::milliseconds since(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
 }
-
-// Sets a variable for the scope's life, then puts back what was there.
-class VariableScope {
-public:
-    VariableScope(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            saved_ = old;
-        }
-        value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
-    }
-    ~VariableScope() { saved_ ? ::setenv(name_, saved_->c_str(), 1) : ::unsetenv(name_); }
-    VariableScope(const VariableScope&) = delete;
-    VariableScope& operator=(const VariableScope&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> saved_;
-};
 
 using IBusConversationRunnerTest = LiveIBus;
 
@@ -84,8 +65,8 @@ TEST_F(IBusConversationRunnerTest, RequestsNeverWait) {
     frozen.thaw();
 
     // Without IBus for this display no thread starts at all.
-    const VariableScope noAddress("IBUS_ADDRESS", std::nullopt);
-    const VariableScope noFile("IBUS_ADDRESS_FILE", "/nonexistent/ibus-address");
+    const tonpara_test::VariableScope noAddress("IBUS_ADDRESS", nullptr);
+    const tonpara_test::VariableScope noFile("IBUS_ADDRESS_FILE", "/nonexistent/ibus-address");
     IBusConversationRunner none(kConversation);
     none.request();
     std::this_thread::sleep_for(100ms);
