@@ -1,7 +1,9 @@
 # The tools the end-to-end tests need, stated once, and the one way to
-# register such a test: tonpara_e2e_test() registers it only where every
-# tool it needs is present, and tonpara_e2e_summary() prints one message
-# naming the tests left out and what each lacks. The tests themselves run on
+# register such a test: tonpara_e2e_test() registers it to run where every
+# tool it needs is present, and elsewhere as a test that reports itself
+# skipped, saying what it lacks; tonpara_e2e_summary() prints one message
+# naming those tests. A tool found missing when the test runs (the harness
+# raises processes.Missing) skips it too, through SKIP_RETURN_CODE 77. The tests themselves run on
 # the Python harness in tests/harness under Debian's own Python, which
 # carries the GObject bindings of AT-SPI.
 
@@ -72,6 +74,9 @@ function(tonpara_e2e_test)
     list(REMOVE_DUPLICATES missing)
     list(JOIN missing ", " lacks)
     set_property(GLOBAL APPEND PROPERTY TONPARA_E2E_LEFT_OUT "${arg_NAME} (needs ${lacks})")
+    add_test(NAME ${arg_NAME} COMMAND ${CMAKE_COMMAND} -E echo "SKIPPED: needs ${lacks}")
+    set_tests_properties(${arg_NAME} PROPERTIES LABELS "${arg_LABELS}"
+      SKIP_REGULAR_EXPRESSION "^SKIPPED: ")
     return()
   endif()
   if(arg_SCRIPT MATCHES "\\.py$")
@@ -80,7 +85,8 @@ function(tonpara_e2e_test)
     set(command ${arg_SCRIPT})
   endif()
   add_test(NAME ${arg_NAME} COMMAND ${command} ${arg_ARGS})
-  set_tests_properties(${arg_NAME} PROPERTIES LABELS "${arg_LABELS}" TIMEOUT ${arg_TIMEOUT})
+  set_tests_properties(${arg_NAME} PROPERTIES LABELS "${arg_LABELS}" TIMEOUT ${arg_TIMEOUT}
+    SKIP_RETURN_CODE 77)
   if(arg_RUN_SERIAL)
     set_tests_properties(${arg_NAME} PROPERTIES RUN_SERIAL ON)
   endif()
@@ -99,7 +105,8 @@ function(tonpara_e2e_summary)
     else()
       set(kind STATUS)
     endif()
-    message(${kind} "end-to-end tests left out for want of their tools "
+    message(${kind} "end-to-end tests that will report themselves skipped for want of "
+                    "their tools "
                     "(scripts/setup installs them):\n  ${lines}")
   endif()
 endfunction()

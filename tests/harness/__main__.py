@@ -11,6 +11,10 @@ session's environment (DISPLAY or WAYLAND_DISPLAY, DBUS_SESSION_BUS_ADDRESS,
 PULSE_SERVER, and TONPARA_PID for the program), ends and reaps everything,
 and exits with COMMAND's status.
 
+    python3 tests/harness serve [--bus-config FILE] [--ibus] [--x11] -- COMMAND [ARG...]
+
+runs COMMAND with the servers it needs and nothing else (see servers.py).
+
     python3 tests/harness heard RECORDING WAV
 
 exits 0 once the raw recording (16-bit mono, 44.1 kHz) holds a slice from
@@ -22,6 +26,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from harness import servers  # noqa: E402
 from harness.poll import Failure  # noqa: E402
 from harness.session import Interrupted, Session  # noqa: E402
 from harness.sound import Recorder, heard  # noqa: E402
@@ -66,6 +71,7 @@ def main(argv):
     runner.add_argument("--record")
     runner.add_argument("--program")
     runner.add_argument("command", nargs="+")
+    servers.add_arguments(commands.add_parser("serve"))
     check = commands.add_parser("heard")
     check.add_argument("recording")
     check.add_argument("wav")
@@ -73,6 +79,8 @@ def main(argv):
     try:
         if args.what == "run":
             return run(args)
+        if args.what == "serve":
+            return servers.serve(args)
         return 0 if heard(Recording(args.recording), args.wav) else 1
     except (Failure, Interrupted) as failure:
         print(f"harness: {failure}", file=sys.stderr)

@@ -51,19 +51,29 @@ class Fcitx5:
 class IBus:
     """ibus-daemon with its in-memory configuration and GNOME's settings
     store (dconf) in the session's own home, as a desktop runs it. A program
-    reaches it with QT_IM_MODULE=ibus."""
+    reaches it with QT_IM_MODULE=ibus. Given an `address`, the daemon's bus
+    listens there and the session's programs find it in IBUS_ADDRESS, with
+    no display to look its address up by."""
 
     program_env = {"QT_IM_MODULE": "ibus"}
     ENGINE = re.compile(r"'IBusEngineDesc', @a\{sv\} \{\}, '([^']*)'")
 
-    def __init__(self, session, engines=("xkb:us::eng",)):
+    def __init__(self, session, engines=("xkb:us::eng",), address=None):
         self.session = session
+        self._address = address
         session.env["GSETTINGS_BACKEND"] = "dconf"
-        self.process = session.spawn(["ibus-daemon", "--replace", "--panel=disable",
-                                      "--xim=false", "--config=/usr/libexec/ibus-memconf"])
+        argv = ["ibus-daemon", "--replace", "--panel=disable", "--xim=false",
+                "--emoji-extension=disable", "--config=/usr/libexec/ibus-memconf"]
+        if address:
+            argv.append(f"--address={address}")
+        self.process = session.spawn(argv)
+        if address:
+            session.env["IBUS_ADDRESS"] = address
         wait_for("ibus-daemon and its configuration", lambda: self.set_engines(engines))
 
     def address(self):
+        if self._address:
+            return self._address
         return self.session.run(["ibus", "address"]).stdout.strip()
 
     def call(self, *args):

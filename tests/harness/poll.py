@@ -3,6 +3,8 @@ with a generous limit for a machine that is busy compiling."""
 
 import time
 
+from .processes import Missing
+
 LIMIT = 30.0  # seconds for any one condition unless told otherwise
 STEP = 0.05
 
@@ -22,6 +24,8 @@ def wait_for(what, probe, limit=LIMIT):
             last = probe()
             if last:
                 return last
+        except Missing:
+            raise  # never comes, however long one waits
         except Exception as error:  # noqa: BLE001 - reported below if it persists
             last = error
         if time.monotonic() >= deadline:

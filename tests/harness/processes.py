@@ -10,11 +10,17 @@ waited for, so a test leaves neither a live process nor a zombie behind.
 
 import ctypes
 import os
+import shutil
 import signal
 import subprocess
 import time
 
 _PR_SET_CHILD_SUBREAPER = 36
+
+
+class Missing(Exception):
+    """A program the test would start is not installed: the test cannot run,
+    which it reports as skipped rather than failed or passed."""
 
 
 def become_subreaper():
@@ -99,6 +105,9 @@ class Processes:
 
     def spawn(self, argv, *, env, user=None, cwd=None, stdin=subprocess.DEVNULL,
               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=()):
+        for program in ("setpriv", argv[0]):
+            if not shutil.which(program, path=env.get("PATH", os.defpath)):
+                raise Missing(f"{program} is not installed")
         # Should the test itself be killed (a time-out), each process it
         # started is killed with it rather than left running for good.
         process = subprocess.Popen(["setpriv", "--pdeathsig", "KILL", "--", *argv], env=env,
@@ -180,24 +189,3 @@ def _credentials(user):
     if user is None:
         return {}
     return {"user": user.pw_uid, "group": user.pw_gid, "extra_groups": []}
-
-
-def run_and_reap(argv):
-    """Runs a command as this subreaper's child; once it ends, ends and waits
-    for whatever it left behind (a bus that dbus-run-session ends but never
-    waits for, say). Returns the command's exit status, as a shell gives it."""
-    become_subreaper()
-    command = subprocess.Popen(argv)
-    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(number, lambda n, _frame: command.send_signal(n))
-    status = command.wait()
-    Processes().stop_all()
-    return status if status >= 0 else 128 - status
-
-
-if __name__ == "__main__":
-    # python3 tests/harness/processes.py COMMAND [ARG...]: for tests that
-    # start servers without the session harness.
-    import sys
-
-    sys.exit(run_and_reap(sys.argv[1:]))

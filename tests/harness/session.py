@@ -125,6 +125,16 @@ class Session:
         raise Interrupted(f"ended by {signal.Signals(number).name}")
 
     def _start(self):
+        self._prepare()
+        if self.display_kind == "x11":
+            self._start_x()
+        else:
+            self._start_sway()
+        self._start_buses()
+
+    def _prepare(self):
+        """The session's folder, its home and runtime folder, and its
+        scrubbed environment."""
         self.dir = tempfile.mkdtemp(prefix=f"tonpara-{self.name}-")
         os.chmod(self.dir, 0o755)
         home, runtime = self.path("home"), self.path("runtime")
@@ -141,11 +151,6 @@ class Session:
         # started from as well.
         for name in environment.LEAKS:
             os.environ.pop(name, None)
-        if self.display_kind == "x11":
-            self._start_x()
-        else:
-            self._start_sway()
-        self._start_buses()
 
     def close(self):
         """Stops every process of the session and removes its folder.
@@ -268,10 +273,12 @@ class Session:
 
     # -- buses --------------------------------------------------------------
 
-    def _start_buses(self):
+    def _start_buses(self, bus_config=_BUS_CONFIG, accessibility=True):
+        """The session bus of configuration `bus_config` (its text), and the
+        accessibility bus on it unless told otherwise."""
         config = self.path("session-bus.conf")
         with open(config, "w") as f:
-            f.write(_BUS_CONFIG)
+            f.write(bus_config)
         read, write = os.pipe()
         self.spawn(["dbus-daemon", f"--config-file={config}", "--nofork", "--nopidfile",
                     f"--print-address={write}"], pass_fds=(write,))
@@ -282,6 +289,8 @@ class Session:
             raise Failure(f"the session bus did not start: {self.tail('dbus-daemon')}")
         self.env["DBUS_SESSION_BUS_ADDRESS"] = address
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
+        if not accessibility:
+            return
         # The accessibility bus of this session, which the program's toolkit
         # registers its window with and the reader reads it from.
         self.spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])

@@ -1,22 +1,23 @@
-// The editor's input-method switch against a private D-Bus session bus (the
-// test runs under dbus-run-session). A fake fcitx5 controller on a second
-// connection of this process records what reaches it through the bus; a
-// private ibus-daemon stands for a frozen IBus.
-#include "DBusPeers.h"
-#include "ui/wordprocessor/IBusAddress.h"
-#include "ui/wordprocessor/IBusJapaneseInput.h"
-#include "ui/wordprocessor/IBusJapaneseSwitch.h"
+// The editor's input-method switch against the servers the test harness
+// starts for it (`python3 tests/harness serve --ibus --bus-config ...`): a
+// private D-Bus session bus, on which a fake fcitx5 controller on a second
+// connection of this process records what reaches it, and an ibus-daemon
+// that stands for a frozen IBus.
+#include "platform/inputmethod/IBusConversationRunner.h"
+#include "support/HarnessIBus.h"
 #include "ui/wordprocessor/RichEdit.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <chrono>
+#include <optional>
 
 using namespace std::chrono_literals;
 
@@ -75,9 +76,13 @@ class InputMethodTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        if (!QDBusConnection::sessionBus().isConnected()) {
-            QSKIP("no session bus; run under dbus-run-session");
+        ibus_ = tonpara_test::HarnessIBus::fromEnvironment();
+        if (!QDBusConnection::sessionBus().isConnected() || !ibus_) {
+            QSKIP("needs the servers of the test harness: a session bus and IBus");
         }
+        // Only the cases about IBus see it; the others run as on a desktop
+        // without IBus.
+        qunsetenv("IBUS_ADDRESS");
         fakeBus_ = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
                                                  QStringLiteral("fake-fcitx"));
         QVERIFY(fakeBus_.isConnected());
@@ -167,27 +172,24 @@ private Q_SLOTS:
     // session bus from the window's thread) are answered as usual while the
     // conversation with IBus waits out its deadline.
     void aFrozenIBusHoldsUpNothingElse() {
-        tonpara_test::IBusDaemon ibus;
-        QVERIFY(ibus.ready());
-        ibus.freeze();
+        tonpara_test::HarnessIBus::Frozen frozen(*ibus_);
         const QByteArray saved = qgetenv("IBUS_ADDRESS");
-        qputenv("IBUS_ADDRESS", ibus.address().toUtf8());
+        qputenv("IBUS_ADDRESS", QByteArray::fromStdString(ibus_->address()));
         Window w;
         QVERIFY(w.showActive());
         QElapsedTimer timer;
         timer.start();
         w.editor->setFocus();
         QVERIFY(timer.elapsed() < 200);
-        QTRY_COMPARE(tonpara_test::threadsNamed(QStringLiteral("tonpara-ibus")), 1);
+        QTRY_COMPARE(tonpara_test::threadsNamed("tonpara-ibus"), 1);
         QTRY_COMPARE(fake_.activations, 1);
         timer.restart();
         QVERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(kService));
         QVERIFY(timer.elapsed() < 2000);
         saved.isNull() ? qunsetenv("IBUS_ADDRESS") : qputenv("IBUS_ADDRESS", saved);
         // Thawed, the daemon answers and the conversation ends.
-        ibus.thaw();
-        QTRY_COMPARE_WITH_TIMEOUT(tonpara_test::threadsNamed(QStringLiteral("tonpara-ibus")), 0,
-                                  15'000);
+        frozen.thaw();
+        QTRY_COMPARE_WITH_TIMEOUT(tonpara_test::threadsNamed("tonpara-ibus"), 0, 15'000);
     }
 
     // In a process with no session bus at all, or with an IBus that never
@@ -205,9 +207,7 @@ private Q_SLOTS:
                         .arg(missingSocket)
                         .toUtf8());
         stale.close();
-        tonpara_test::IBusDaemon frozen;
-        QVERIFY(frozen.ready());
-        frozen.freeze();
+        const tonpara_test::HarnessIBus::Frozen frozen(*ibus_);
         const struct {
             const char* name;
             QString address; // empty: unset
@@ -219,7 +219,8 @@ private Q_SLOTS:
             {"IBus at a missing socket", QString(), QStringLiteral("IBUS_ADDRESS"), missingSocket},
             {"IBus address file left behind", QString(), QStringLiteral("IBUS_ADDRESS_FILE"),
              staleFile},
-            {"IBus frozen", QString(), QStringLiteral("IBUS_ADDRESS"), frozen.address()},
+            {"IBus frozen", QString(), QStringLiteral("IBUS_ADDRESS"),
+             QString::fromStdString(ibus_->address())},
         };
         for (const auto& row : rows) {
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -244,7 +245,7 @@ private Q_SLOTS:
             // The probe quits 600 ms after it starts; it must not wait for
             // the conversation's deadline.
             QVERIFY2(std::chrono::milliseconds(timer.elapsed()) <
-                         wordprocessor::IBusJapaneseSwitch::kConversationTime - 3s,
+                         platform::IBusConversationRunner::kConversationTime - 3s,
                      row.name);
             QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
             QCOMPARE(probe.exitCode(), 0);
@@ -254,75 +255,10 @@ private Q_SLOTS:
         }
     }
 
-    // Which engines count as Japanese input methods, and where IBus clients
-    // find the daemon's bus.
-    void ibusDiscovery() {
-        const struct {
-            const char* name;
-            const char* language;
-            bool japanese;
-        } engines[] = {
-            {"anthy", "ja", true},
-            {"mozc-jp", "ja", true},
-            {"kkc", "ja_JP", true},
-            {"xkb:jp::jpn", "ja", false}, // a keyboard layout, not an input method
-            {"xkb:us::eng", "en", false},
-            {"pinyin", "zh_CN", false},
-            {"hangul", "ko", false},
-            {"", "", false},
-        };
-        for (const auto& row : engines) {
-            QVERIFY2(wordprocessor::isJapaneseInputMethod(row.name, row.language) == row.japanese,
-                     row.name);
-        }
-
-        const QString address = QStringLiteral("unix:abstract=/tmp/dbus-x,guid=0123");
-        QCOMPARE(
-            wordprocessor::addressFromFile(
-                QStringLiteral("# comment\nIBUS_ADDRESS=%1\nIBUS_DAEMON_PID=42\n").arg(address)),
-            std::optional<QString>(address));
-        QCOMPARE(wordprocessor::addressFromFile(QStringLiteral("IBUS_DAEMON_PID=42\n")),
-                 std::optional<QString>());
-        QCOMPARE(wordprocessor::addressFromFile(QStringLiteral("IBUS_ADDRESS=\n")),
-                 std::optional<QString>());
-
-        // The file name follows the display: host, number, no screen.
-        struct Saved {
-            explicit Saved(const char* name)
-                : name_(name), value_(qgetenv(name)), set_(qEnvironmentVariableIsSet(name)) {}
-            ~Saved() { set_ ? qputenv(name_, value_) : qunsetenv(name_); }
-            const char* name_;
-            QByteArray value_;
-            bool set_;
-        };
-        const Saved display("DISPLAY"), wayland("WAYLAND_DISPLAY"), file("IBUS_ADDRESS_FILE"),
-            config("XDG_CONFIG_HOME");
-        qunsetenv("IBUS_ADDRESS_FILE");
-        qputenv("XDG_CONFIG_HOME", "/cfg");
-        const QString machine = QString::fromLatin1(QDBusConnection::localMachineId());
-        const struct {
-            const char* display;
-            const char* wayland;
-            QString expected;
-        } names[] = {
-            {":1", nullptr, QStringLiteral("/cfg/ibus/bus/%1-unix-1").arg(machine)},
-            {":12.0", nullptr, QStringLiteral("/cfg/ibus/bus/%1-unix-12").arg(machine)},
-            {"box:3.1", nullptr, QStringLiteral("/cfg/ibus/bus/%1-box-3").arg(machine)},
-            {":1", "wayland-0", QStringLiteral("/cfg/ibus/bus/%1-unix-wayland-0").arg(machine)},
-            {nullptr, nullptr, QString()},
-        };
-        for (const auto& row : names) {
-            row.display ? qputenv("DISPLAY", row.display) : qunsetenv("DISPLAY");
-            row.wayland ? qputenv("WAYLAND_DISPLAY", row.wayland) : qunsetenv("WAYLAND_DISPLAY");
-            QCOMPARE(wordprocessor::ibusAddressFile(), row.expected);
-        }
-        qputenv("IBUS_ADDRESS_FILE", "/elsewhere/address");
-        QCOMPARE(wordprocessor::ibusAddressFile(), QStringLiteral("/elsewhere/address"));
-    }
-
 private:
     QDBusConnection fakeBus_{QString()};
     FakeFcitxController fake_;
+    std::optional<tonpara_test::HarnessIBus> ibus_;
 };
 
 QTEST_MAIN(InputMethodTest)

@@ -1,5 +1,6 @@
 #include "ui/wordprocessor/FileLoading.h"
 
+#include "platform/inputmethod/OwnedFd.h"
 #include "platform/text/PlainText.h"
 #include "ui/wordprocessor/RtfToDocument.h"
 
@@ -24,28 +25,17 @@ std::string cannotOpenMessage(const QString& fileName) {
     return message;
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() { ::close(fd_); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 } // namespace
 
 std::string readFileBytes(const QString& fileName, std::size_t limit) {
     const QByteArray path = QFile::encodeName(fileName);
     // O_NONBLOCK: opening or reading a FIFO must not hang the window.
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
+    const platform::OwnedFd file(
+        ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!file) {
         throw FileOpenError(cannotOpenMessage(fileName));
     }
-    const FileDescriptor file(fd);
+    const int fd = file.get();
     struct stat info {};
     if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
         throw FileOpenError(cannotOpenMessage(fileName));

@@ -1,12 +1,12 @@
 #include "ui/wordprocessor/RichEdit.h"
 
-#include "ui/wordprocessor/InputMethodSwitch.h"
+#include "ui/wordprocessor/JapaneseInputOnFocus.h"
 
 #include <QFocusEvent>
 #include <QTextDocument>
 
 TRichEdit::TRichEdit(QWidget* parent)
-    : QTextEdit(parent), inputMethod_(new wordprocessor::InputMethodSwitch(*this)) {
+    : QTextEdit(parent), inputMethod_(new wordprocessor::JapaneseInputOnFocus(*this)) {
     setAcceptRichText(true);
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -8,7 +8,7 @@
 #include <memory>
 
 namespace wordprocessor {
-class InputMethodSwitch;
+class JapaneseInputOnFocus;
 }
 
 class TRichEdit : public QTextEdit {
@@ -26,6 +26,6 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    wordprocessor::InputMethodSwitch* inputMethod_;
+    wordprocessor::JapaneseInputOnFocus* inputMethod_;
     QTextCursor hiddenSelection_; // the selection while the editor is unfocused
 };

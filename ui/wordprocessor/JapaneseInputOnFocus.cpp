@@ -1,4 +1,4 @@
-#include "ui/wordprocessor/InputMethodSwitch.h"
+#include "ui/wordprocessor/JapaneseInputOnFocus.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -30,13 +30,13 @@ void activateFcitx() {
 
 } // namespace
 
-InputMethodSwitch::InputMethodSwitch(QWidget& target) : QObject(&target), target_(target) {
+JapaneseInputOnFocus::JapaneseInputOnFocus(QWidget& target) : QObject(&target), target_(target) {
     delay_.setSingleShot(true);
     delay_.setInterval(kDelayMs);
-    connect(&delay_, &QTimer::timeout, this, &InputMethodSwitch::sendIfStillFocused);
+    connect(&delay_, &QTimer::timeout, this, &JapaneseInputOnFocus::sendIfStillFocused);
 }
 
-void InputMethodSwitch::requestOn() {
+void JapaneseInputOnFocus::requestOn() {
     // IBus switches its global engine, whichever context is focused, so it
     // need not wait; the sooner the kana mode is set, the smaller the chance
     // that the learner has begun a word the switch would throw away.
@@ -44,7 +44,7 @@ void InputMethodSwitch::requestOn() {
     delay_.start();
 }
 
-void InputMethodSwitch::sendIfStillFocused() {
+void JapaneseInputOnFocus::sendIfStillFocused() {
     // A request for a widget that has lost the focus again would switch on
     // whatever input context fcitx saw last.
     if (target_.hasFocus()) {

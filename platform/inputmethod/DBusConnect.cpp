@@ -1,4 +1,4 @@
-#include "ui/wordprocessor/DBusConnect.h"
+#include "platform/inputmethod/DBusConnect.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace wordprocessor {
+namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -219,4 +219,4 @@ OwnedFd connectAuthenticated(const std::string& address, Clock::time_point deadl
     return {};
 }
 
-} // namespace wordprocessor
+} // namespace platform

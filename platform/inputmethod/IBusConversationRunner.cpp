@@ -1,8 +1,8 @@
-#include "ui/wordprocessor/IBusJapaneseSwitch.h"
+#include "platform/inputmethod/IBusConversationRunner.h"
 
-#include "ui/wordprocessor/IBusAddress.h"
-#include "ui/wordprocessor/IBusClient.h"
-#include "ui/wordprocessor/IBusJapaneseInput.h"
+#include "platform/inputmethod/IBusAddress.h"
+#include "platform/inputmethod/IBusClient.h"
+#include "platform/inputmethod/JapaneseEngineSelection.h"
 
 #include <mutex>
 #include <pthread.h>
@@ -10,10 +10,10 @@
 #include <system_error>
 #include <thread>
 
-namespace wordprocessor {
+namespace platform {
 
-// Shared with the conversation's thread, which may outlive the switch.
-struct IBusJapaneseSwitch::Conversations {
+// Shared with the conversation's thread, which may outlive the runner.
+struct IBusConversationRunner::Conversations {
     std::mutex mutex;
     std::string address; // the latest request's
     bool running = false;
@@ -29,7 +29,7 @@ struct IBusJapaneseSwitch::Conversations {
             lock.unlock();
             if (const auto ibus =
                     IBusClient::connect(target, IBusClient::Clock::now() + conversationTime)) {
-                switchToJapanese(*ibus);
+                selectJapaneseEngine(*ibus);
             }
             lock.lock();
             if (!again) {
@@ -40,20 +40,20 @@ struct IBusJapaneseSwitch::Conversations {
     }
 };
 
-IBusJapaneseSwitch::IBusJapaneseSwitch(std::chrono::milliseconds conversationTime)
+IBusConversationRunner::IBusConversationRunner(std::chrono::milliseconds conversationTime)
     : conversations_(std::make_shared<Conversations>()), conversationTime_(conversationTime) {}
 
-IBusJapaneseSwitch::~IBusJapaneseSwitch() = default;
+IBusConversationRunner::~IBusConversationRunner() = default;
 
-void IBusJapaneseSwitch::request() {
+void IBusConversationRunner::request() {
     // Looked up here, cheaply, so that a desktop without IBus starts no
     // thread at every focus-in.
-    const std::optional<QString> address = ibusAddress();
+    const std::optional<std::string> address = ibusAddress();
     if (!address) {
         return;
     }
     const std::lock_guard lock(conversations_->mutex);
-    conversations_->address = address->toStdString();
+    conversations_->address = *address;
     if (conversations_->running) {
         conversations_->again = true;
         return;
@@ -64,9 +64,9 @@ void IBusJapaneseSwitch::request() {
         }).detach();
         conversations_->running = true;
     } catch (const std::system_error&) {
-        // No thread to be had now: no switch this time; the next focus-in
-        // asks again.
+        // No thread to be had now: no conversation this time; the next
+        // request asks again.
     }
 }
 
-} // namespace wordprocessor
+} // namespace platform

@@ -1,7 +1,7 @@
 #pragma once
 // A file descriptor owned alone; closed with its owner.
 
-namespace wordprocessor {
+namespace platform {
 
 class OwnedFd {
 public:
@@ -26,4 +26,4 @@ private:
     int fd_ = -1;
 };
 
-} // namespace wordprocessor
+} // namespace platform

@@ -9,14 +9,14 @@
 // fcitx, and only if the widget still has the focus then.
 //
 // IBus is asked at once, through its own bus and off the window's thread
-// (IBusJapaneseSwitch.h): a Japanese engine among the learner's configured
-// ones becomes the engine in use, in its kana mode. Where none is
-// configured, IBus is left alone.
+// (platform/inputmethod/IBusConversationRunner.h): a Japanese engine among
+// the learner's configured ones becomes the engine in use, in its kana mode.
+// Where none is configured, IBus is left alone.
 //
 // Without a session bus or IBus, or without fcitx5 on the bus, nothing
 // happens and nothing is printed. Nothing here ever switches the input
 // method off.
-#include "ui/wordprocessor/IBusJapaneseSwitch.h"
+#include "platform/inputmethod/IBusConversationRunner.h"
 
 #include <QObject>
 #include <QTimer>
@@ -25,10 +25,10 @@ class QWidget;
 
 namespace wordprocessor {
 
-class InputMethodSwitch : public QObject {
+class JapaneseInputOnFocus : public QObject {
     Q_OBJECT
 public:
-    explicit InputMethodSwitch(QWidget& target);
+    explicit JapaneseInputOnFocus(QWidget& target);
 
     // Called from the target's focus-in: IBus is asked now, fcitx5 a moment
     // later.
@@ -39,7 +39,7 @@ private:
 
     QWidget& target_;
     QTimer delay_;
-    IBusJapaneseSwitch ibus_;
+    platform::IBusConversationRunner ibus_;
 };
 
 } // namespace wordprocessor

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace wordprocessor {
+namespace platform {
 
 std::vector<std::string> desktopIBusEngines();
 
-} // namespace wordprocessor
+} // namespace platform

@@ -19,7 +19,7 @@
 
 using GDBusConnection = struct _GDBusConnection;
 
-namespace wordprocessor {
+namespace platform {
 
 // An engine as IBus describes it.
 struct EngineDesc {
@@ -72,4 +72,4 @@ private:
     Clock::time_point deadline_;
 };
 
-} // namespace wordprocessor
+} // namespace platform

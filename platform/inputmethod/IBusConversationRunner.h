@@ -1,11 +1,12 @@
 #pragma once
-// Asks IBus for Japanese input (IBusJapaneseInput.h) without the window
-// ever waiting for it.
+// Runs the conversations with IBus that select its Japanese engine
+// (JapaneseEngineSelection.h) on a thread of their own, so that the caller,
+// the window's thread, never waits for one.
 //
 // Each request looks up the bus address on the calling thread (the
 // environment and one small file) and leaves the conversation to a thread
 // of its own, which nobody ever waits for: not the window, not the
-// switch's destructor, not the program's exit. A conversation ends by its
+// runner's destructor, not the program's exit. A conversation ends by its
 // deadline whatever the daemon does, so a frozen IBus holds one sleeping
 // thread for that long at most. Requests made while a conversation runs
 // make it go round once more when it ends, so there is never more than one.
@@ -13,21 +14,22 @@
 #include <chrono>
 #include <memory>
 
-namespace wordprocessor {
+namespace platform {
 
-class IBusJapaneseSwitch {
+class IBusConversationRunner {
 public:
     // One conversation's time, connection included. Choosing an engine may
     // first start its process, which takes a few seconds on a busy machine.
     static constexpr std::chrono::milliseconds kConversationTime{10'000};
 
-    explicit IBusJapaneseSwitch(std::chrono::milliseconds conversationTime = kConversationTime);
+    explicit IBusConversationRunner(std::chrono::milliseconds conversationTime = kConversationTime);
     // Leaves a conversation under way to finish by its deadline.
-    ~IBusJapaneseSwitch();
-    IBusJapaneseSwitch(const IBusJapaneseSwitch&) = delete;
-    IBusJapaneseSwitch& operator=(const IBusJapaneseSwitch&) = delete;
+    ~IBusConversationRunner();
+    IBusConversationRunner(const IBusConversationRunner&) = delete;
+    IBusConversationRunner& operator=(const IBusConversationRunner&) = delete;
 
-    // Starts the switch and returns at once.
+    // Starts a conversation, or one more round of the one under way, and
+    // returns at once.
     void request();
 
 private:
@@ -36,4 +38,4 @@ private:
     std::chrono::milliseconds conversationTime_;
 };
 
-} // namespace wordprocessor
+} // namespace platform

@@ -1,8 +1,8 @@
-#include "ui/wordprocessor/OwnedFd.h"
+#include "platform/inputmethod/OwnedFd.h"
 
 #include <unistd.h>
 
-namespace wordprocessor {
+namespace platform {
 
 OwnedFd::~OwnedFd() {
     if (fd_ >= 0) {
@@ -20,4 +20,4 @@ OwnedFd& OwnedFd::operator=(OwnedFd&& other) noexcept {
     return *this;
 }
 
-} // namespace wordprocessor
+} // namespace platform

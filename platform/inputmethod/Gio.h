@@ -6,7 +6,7 @@
 // Qt's and always loaded, so GVariant and friends are called directly.
 #include <gio/gio.h>
 
-namespace wordprocessor {
+namespace platform {
 
 struct Gio {
     decltype(&g_object_unref) objectUnref = nullptr;
@@ -37,4 +37,4 @@ struct Gio {
 // then whatever needed it does nothing. Safe from any thread.
 const Gio* gio();
 
-} // namespace wordprocessor
+} // namespace platform

@@ -1,8 +1,8 @@
-#include "ui/wordprocessor/DesktopInputSources.h"
+#include "platform/inputmethod/DesktopInputSources.h"
 
-#include "ui/wordprocessor/Gio.h"
+#include "platform/inputmethod/Gio.h"
 
-namespace wordprocessor {
+namespace platform {
 
 std::vector<std::string> desktopIBusEngines() {
     std::vector<std::string> engines;
@@ -42,4 +42,4 @@ std::vector<std::string> desktopIBusEngines() {
     return engines;
 }
 
-} // namespace wordprocessor
+} // namespace platform

@@ -1,8 +1,8 @@
-#include "ui/wordprocessor/Gio.h"
+#include "platform/inputmethod/Gio.h"
 
 #include <dlfcn.h>
 
-namespace wordprocessor {
+namespace platform {
 namespace {
 
 // Every function of the table, so a missing one is noticed at load.
@@ -50,4 +50,4 @@ const Gio* gio() {
     return loaded;
 }
 
-} // namespace wordprocessor
+} // namespace platform

@@ -1,13 +1,13 @@
-#include "ui/wordprocessor/IBusJapaneseInput.h"
+#include "platform/inputmethod/JapaneseEngineSelection.h"
 
-#include "ui/wordprocessor/DesktopInputSources.h"
-#include "ui/wordprocessor/IBusClient.h"
+#include "platform/inputmethod/DesktopInputSources.h"
+#include "platform/inputmethod/IBusClient.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-namespace wordprocessor {
+namespace platform {
 namespace {
 
 constexpr const char* kKanaMode = "InputMode.Hiragana";
@@ -23,7 +23,7 @@ bool isJapaneseInputMethod(std::string_view engineName, std::string_view languag
            engineName.substr(0, 4) != "xkb:";
 }
 
-void switchToJapanese(IBusClient& ibus) {
+void selectJapaneseEngine(IBusClient& ibus) {
     std::vector<std::string> configured = ibus.configuredEngines();
     for (std::string& name : desktopIBusEngines()) {
         if (std::find(configured.begin(), configured.end(), name) == configured.end()) {
@@ -54,4 +54,4 @@ void switchToJapanese(IBusClient& ibus) {
     }
 }
 
-} // namespace wordprocessor
+} // namespace platform

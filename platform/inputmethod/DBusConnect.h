@@ -8,12 +8,12 @@
 // bridge, an input-method plugin) waits behind it, and Qt's teardown joins
 // that thread. Here the socket is connected and authenticated by hand, and
 // no step waits past the caller's deadline.
-#include "ui/wordprocessor/OwnedFd.h"
+#include "platform/inputmethod/OwnedFd.h"
 
 #include <chrono>
 #include <string>
 
-namespace wordprocessor {
+namespace platform {
 
 // Connects to the first unix socket of `address` that takes the connection
 // ("unix:path=..." or "unix:abstract=...", alternatives separated by ';'; a
@@ -25,4 +25,4 @@ namespace wordprocessor {
 OwnedFd connectAuthenticated(const std::string& address,
                              std::chrono::steady_clock::time_point deadline);
 
-} // namespace wordprocessor
+} // namespace platform

@@ -1,5 +1,5 @@
 #pragma once
-// When and how IBus is switched to Japanese input.
+// Which engine IBus is switched to for Japanese input, and how.
 //
 // IBus 1.5 has no on/off switch: Japanese input is on when a Japanese
 // engine is the engine in use, in its kana mode. So the learner's configured
@@ -14,16 +14,16 @@
 // ever switches away from Japanese input.
 #include <string_view>
 
-namespace wordprocessor {
+namespace platform {
 
 class IBusClient;
 
-// Runs the switch over a conversation with IBus; returns when it is done or
-// the conversation's deadline has passed.
-void switchToJapanese(IBusClient& ibus);
+// Selects the Japanese engine and its kana mode over a conversation with
+// IBus; returns when it is done or the conversation's deadline has passed.
+void selectJapaneseEngine(IBusClient& ibus);
 
 // Whether an engine of this name and language is a Japanese input method
 // (a keyboard layout such as "xkb:jp::jpn" is not).
 bool isJapaneseInputMethod(std::string_view engineName, std::string_view language);
 
-} // namespace wordprocessor
+} // namespace platform

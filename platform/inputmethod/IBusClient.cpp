@@ -1,12 +1,12 @@
-#include "ui/wordprocessor/IBusClient.h"
+#include "platform/inputmethod/IBusClient.h"
 
-#include "ui/wordprocessor/DBusConnect.h"
-#include "ui/wordprocessor/Gio.h"
+#include "platform/inputmethod/DBusConnect.h"
+#include "platform/inputmethod/Gio.h"
 
 #include <algorithm>
 #include <string_view>
 
-namespace wordprocessor {
+namespace platform {
 namespace {
 
 constexpr const char* kBusService = "org.freedesktop.DBus";
@@ -263,4 +263,4 @@ bool IBusClient::activateProperty(const EngineObject& engine, const std::string&
                      G_VARIANT_TYPE_UNIT) != nullptr;
 }
 
-} // namespace wordprocessor
+} // namespace platform
