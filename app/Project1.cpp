@@ -1,4 +1,5 @@
 #include "ui/Application.h"
+#include "ui/ClipboardHandover.h"
 #include "ui/ProcessEnd.h"
 #include "ui/Unit1.h"
 
@@ -29,6 +30,9 @@ int main(int argc, char** argv) {
         form.show();
         exitCode = QApplication::exec();
     } // the window closes cleanly: clocks stopped, sound stream dropped
+    // What the learner copied is the one thing of the program's that
+    // outlives it, with a clipboard manager's help; the wait is bounded.
+    ui::handOverClipboard();
     // Closing always closes: Qt's own teardown, which may wait on desktop
     // services, is not run.
     ui::endProcess(exitCode);

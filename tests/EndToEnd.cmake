@@ -7,9 +7,9 @@
 # the Python harness in tests/harness under Debian's own Python, which
 # carries the GObject bindings of AT-SPI.
 
-# Each set: the programs (found on PATH or in /usr/libexec), libraries and
-# files that must exist; "session" also needs the Python modules below.
-set(_e2e_programs_x11 Xvfb xdotool xset xprop xev import compare)
+# Each set: the programs (found on PATH or in /usr/libexec), libraries,
+# files and Python modules that must exist.
+set(_e2e_programs_x11 Xvfb xdotool xset xmodmap xprop xev import compare)
 set(_e2e_programs_session dbus-daemon gdbus at-spi-bus-launcher setpriv)
 set(_e2e_programs_wm openbox wmctrl)
 set(_e2e_programs_wayland sway swaymsg wtype useradd)
@@ -21,12 +21,19 @@ set(_e2e_files_fcitx /usr/share/fcitx5/addon/anthy.conf)
 set(_e2e_programs_ibus ibus-daemon ibus gsettings stdbuf ibus-memconf ibus-engine-anthy)
 set(_e2e_files_ibus /usr/share/ibus/component/anthy.xml)
 set(_e2e_programs_package lintian dpkg dpkg-query)
+# The harness reads the accessibility tree through GObject's Atspi bindings;
+# its clipboard manager speaks X through python3-xlib.
+set(_e2e_python_session "import gi; gi.require_version('Atspi', '2.0')")
+set(_e2e_python_session_lacks "the Python modules gi and Atspi")
+set(_e2e_python_clipboard "import Xlib.display")
+set(_e2e_python_clipboard_lacks "the Python module Xlib")
 
 find_program(TONPARA_E2E_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
-# The harness reads the accessibility tree through GObject's Atspi bindings.
-# Asked at every configure, so that installing them is noticed.
-execute_process(COMMAND ${TONPARA_E2E_PYTHON} -c "import gi; gi.require_version('Atspi', '2.0')"
-                RESULT_VARIABLE _e2e_python_modules OUTPUT_QUIET ERROR_QUIET)
+# Asked at every configure, so that installing a module is noticed.
+foreach(set session clipboard)
+  execute_process(COMMAND ${TONPARA_E2E_PYTHON} -c "${_e2e_python_${set}}"
+                  RESULT_VARIABLE _e2e_python_${set}_result OUTPUT_QUIET ERROR_QUIET)
+endforeach()
 
 # Appends to `out` what set `set` lacks on this machine.
 function(_tonpara_e2e_missing set out)
@@ -50,8 +57,8 @@ function(_tonpara_e2e_missing set out)
       list(APPEND lacking ${file})
     endif()
   endforeach()
-  if(set STREQUAL "session" AND NOT _e2e_python_modules EQUAL 0)
-    list(APPEND lacking "the Python modules gi and Atspi")
+  if(DEFINED _e2e_python_${set} AND NOT _e2e_python_${set}_result EQUAL 0)
+    list(APPEND lacking "${_e2e_python_${set}_lacks}")
   endif()
   set(${out} ${${out}} ${lacking} PARENT_SCOPE)
 endfunction()

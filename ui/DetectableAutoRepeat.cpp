@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <cstdint>
 
-#if TONPARA_HAVE_XCB_XKB
+#if TONPARA_HAVE_XCB
 #include <xcb/xcb.h>
 // The XKB protocol header names a struct field "explicit", a C++ keyword,
 // so the keyword is renamed while it is read; clang warns of exactly that.
@@ -24,7 +24,7 @@
 namespace ui {
 
 bool enableDetectableAutoRepeat() {
-#if TONPARA_HAVE_XCB_XKB
+#if TONPARA_HAVE_XCB
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 == nullptr || x11->connection() == nullptr) {
         return false;

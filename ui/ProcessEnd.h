@@ -7,8 +7,10 @@
 // the learner, and the teardown that is left can hang on desktop services:
 // Qt's Wayland client joins an event thread that may be blocked reading the
 // display, Qt's D-Bus thread may sit in a call to a frozen service, the X11
-// clipboard waits for a clipboard manager, and a conversation with a frozen
-// IBus runs on a thread of ours that nobody waits for. None of it runs.
+// clipboard waits up to five seconds for a clipboard manager (the program
+// hands the clipboard over itself beforehand, within a bound of its own:
+// ClipboardHandover.h), and a conversation with a frozen IBus runs on a
+// thread of ours that nobody waits for. None of it runs.
 namespace ui {
 
 // Flushes the C library's output buffers and ends the process with

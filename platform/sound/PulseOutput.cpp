@@ -83,35 +83,25 @@ struct PulseOutput::Impl {
         changed_.notify_all();
     }
 
-    static void onContextState(pa_context* context, void* user) {
+    // The context's and the stream's state callbacks alike: `Object` has
+    // become ready, or it has failed or ended, which ends the output.
+    template <typename Object, auto stateOf, auto ready, auto failed, auto ended,
+              bool Impl::*readyFlag>
+    static void onState(Object* object, void* user) {
         auto* self = static_cast<Impl*>(user);
-        switch (pa_context_get_state(context)) {
-        case PA_CONTEXT_READY:
-            self->report(&Impl::contextReady_);
-            break;
-        case PA_CONTEXT_FAILED:
-        case PA_CONTEXT_TERMINATED:
+        const auto state = stateOf(object);
+        if (state == ready) {
+            self->report(readyFlag);
+        } else if (state == failed || state == ended) {
             self->report(&Impl::failed_);
-            break;
-        default:
-            break;
         }
     }
-
-    static void onStreamState(pa_stream* stream, void* user) {
-        auto* self = static_cast<Impl*>(user);
-        switch (pa_stream_get_state(stream)) {
-        case PA_STREAM_READY:
-            self->report(&Impl::streamReady_);
-            break;
-        case PA_STREAM_FAILED:
-        case PA_STREAM_TERMINATED:
-            self->report(&Impl::failed_);
-            break;
-        default:
-            break;
-        }
-    }
+    static constexpr auto onContextState =
+        &onState<pa_context, pa_context_get_state, PA_CONTEXT_READY, PA_CONTEXT_FAILED,
+                 PA_CONTEXT_TERMINATED, &Impl::contextReady_>;
+    static constexpr auto onStreamState =
+        &onState<pa_stream, pa_stream_get_state, PA_STREAM_READY, PA_STREAM_FAILED,
+                 PA_STREAM_TERMINATED, &Impl::streamReady_>;
 
     static void onAnswer(pa_stream*, int, void* user) {
         static_cast<Impl*>(user)->report(&Impl::answered_);
@@ -238,7 +228,7 @@ struct PulseOutput::Impl {
             close();
             return OpenResult::Refused;
         }
-        pa_context_set_state_callback(context_, &Impl::onContextState, this);
+        pa_context_set_state_callback(context_, onContextState, this);
         // The program never starts a sound server of its own: none running
         // means silence.
         if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
@@ -254,7 +244,7 @@ struct PulseOutput::Impl {
         stream_ = pa_stream_new(context_, "Key feedback", &kSpec, nullptr);
         bool connected = false;
         if (stream_ != nullptr) {
-            pa_stream_set_state_callback(stream_, &Impl::onStreamState, this);
+            pa_stream_set_state_callback(stream_, onStreamState, this);
             pa_stream_set_write_callback(stream_, &Impl::onWritable, this);
             pa_stream_set_underflow_callback(stream_, &Impl::onUnderflow, this);
             pa_buffer_attr buffer{};

@@ -31,8 +31,13 @@ constexpr auto kIdleClose = std::chrono::milliseconds(1500);
 // server answers in a few milliseconds; one that does not is not working.
 constexpr auto kOpenTimeout = std::chrono::milliseconds(500);
 // Beyond a sound's own length, how long to wait for a server that has
-// stopped answering before giving up on the stream.
-constexpr auto kStallGrace = std::chrono::milliseconds(500);
+// stopped answering before giving up on the stream. A working server
+// answers within milliseconds, even on a busy machine, where it runs at a
+// raised priority. The window waits on the sound, and a click on the close
+// button waits behind it, so this is also most of what a stalled server
+// adds to a close, which must stay within a second together with the
+// program's own waits at its end.
+constexpr auto kStallGrace = std::chrono::milliseconds(250);
 // How long a server that stalled on opening is left alone.
 constexpr auto kStalledServerRest = std::chrono::seconds(5);
 // How long no sound waits on a server that stopped answering in the middle

@@ -35,8 +35,8 @@ public:
     // server whose sink plays behind (one that rendered silence ahead and
     // cannot take it back) costs a sound its length and a few hundredths
     // of a second and plays it late, whole; a stalled server costs a sound
-    // at most its length and half a second, and the sounds asked for in the
-    // moment after such a stall nothing.
+    // at most its length and a quarter of a second, and the sounds asked
+    // for in the moment after such a stall nothing.
     void playSync(std::string_view fileName) noexcept;
 
 private:

@@ -83,6 +83,7 @@ class Session:
         self.env = None
         self.sound = None
         self.programs = []
+        self._mapped = set()  # characters given a key of their own (X)
         self._saved_handlers = {}
 
     # -- life cycle ---------------------------------------------------------
@@ -336,7 +337,27 @@ class Session:
             self.xdotool("key", "--delay", "40", *names)
 
     def type(self, text):
+        self._map_characters(text)
         self.xdotool("type", "--delay", "40", text)
+
+    def _map_characters(self, text):
+        """Gives each character of `text` that no key makes (Japanese) a
+        spare key of its own, for the rest of the session. xdotool would map
+        it onto a scratch key only while it types it, and a client, which
+        reads the whole keymap afresh when told that it changed, may read it
+        after the next change: the character then comes out as another."""
+        missing = [c for c in dict.fromkeys(text) if not c.isascii() and c not in self._mapped]
+        if not missing or self.display_kind != "x11":
+            return
+        spare = [int(code) for code in re.findall(r"^keycode\s+(\d+) =\s*$",
+                                                  self.run(["xmodmap", "-pke"]).stdout, re.M)]
+        if len(spare) < len(missing):
+            raise Failure(f"no spare keys left for {''.join(missing)!r}")
+        expressions = []
+        for code, character in zip(spare, missing):
+            expressions += ["-e", f"keycode {code} = U{ord(character):04X}"]
+        self.run(["xmodmap", *expressions]).check_returncode()
+        self._mapped.update(missing)
 
     def click_at(self, x, y):
         self.xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
