@@ -35,9 +35,15 @@ private:
     std::string pressed_;
 };
 
+// Counts the hit sounds: a hit is what a learner hears as one.
 class StubSound : public drill::SoundPort {
 public:
-    void playSync(std::string_view) override {}
+    void playSync(std::string_view fileName) override {
+        if (fileName == "ok.wav") {
+            ++hits;
+        }
+    }
+    std::int64_t hits = 0;
 };
 
 class StubRandom : public drill::RandomPort {
@@ -55,7 +61,7 @@ struct Rig {
 };
 
 // Region 4 draws slot 0, "R", every time, so pressing R always hits and F
-// always misses.
+// always misses; a run whose hits say otherwise measured the other path.
 void BM_KeyCycle(benchmark::State& state, std::uint16_t letter) {
     Rig rig;
     for (auto _ : state) {
@@ -63,9 +69,11 @@ void BM_KeyCycle(benchmark::State& state, std::uint16_t letter) {
         rig.drill.FormKeyDown(key);
         rig.drill.FormKeyUp();
     }
-    // A copy: DoNotOptimize takes a value it may change, not a const one.
-    auto hits = rig.drill.state().HitCount;
-    benchmark::DoNotOptimize(hits);
+    benchmark::DoNotOptimize(rig.sound.hits);
+    const std::int64_t expectedHits = letter == 'R' ? state.iterations() : 0;
+    if (rig.sound.hits != expectedHits) {
+        state.SkipWithError("the key cycles did not take the path the benchmark is named after");
+    }
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK_CAPTURE(BM_KeyCycle, Hit, std::uint16_t{'R'});

@@ -54,8 +54,8 @@ TEST_P(Accuracy, ShownAfterTheLastHit) {
     for (std::int32_t i = hitsWithOwnKeyDown; i < c.hits; ++i) {
         keyUp();
     }
-    ASSERT_EQ(state().KeyCount, c.keys);
-    ASSERT_EQ(state().HitCount, c.hits);
+    ASSERT_EQ(shown("Label4"), std::to_string(c.keys));
+    ASSERT_EQ(shown("StaticText57"), std::to_string(c.hits));
     EXPECT_EQ(shown("Label6"), c.shown);
 }
 
@@ -82,14 +82,13 @@ TEST_F(DrillFixture, HitWithNoKeystrokeRaisesNoErrorAndTheNextHitIsNormal) {
     drill_.StaticText59Click();
     random_.script = {0};
     EXPECT_NO_THROW(keyUp());
-    EXPECT_EQ(state().HitCount, 1);
     EXPECT_EQ(shown("StaticText57"), "1");
     EXPECT_EQ(shown("StaticText61"), "1");
     EXPECT_EQ(shown("Label6"), "0");
 
     press('R');
-    EXPECT_EQ(state().KeyCount, 1);
-    EXPECT_EQ(state().HitCount, 2);
+    EXPECT_EQ(shown("Label4"), "1");
+    EXPECT_EQ(shown("StaticText57"), "2") << "the hit without a keystroke was counted";
     EXPECT_EQ(shown("Label6"), "200");
 }
 

@@ -35,9 +35,9 @@ TEST_P(ElapsedClock, ShowsWholeMinutesAndSecondsInTheMinute) {
     for (int i = 0; i < c.ticks; ++i) {
         drill_.MMTimer1Timer();
     }
-    EXPECT_EQ(state().ElapsedSeconds, c.ticks);
     EXPECT_EQ(shown("StaticText55"), c.minutes);
     EXPECT_EQ(shown("StaticText56"), c.seconds);
+    EXPECT_EQ(probe_.elapsedSeconds(), c.ticks);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drill, ElapsedClock, ::testing::ValuesIn(kElapsedCases), CaseName());
@@ -88,9 +88,11 @@ TEST_F(Countdown, KeyAfterTimeUpRestartsTheTimerAndItsNextTickExpiresAgain) {
     ticks(60);
     press('R');
     EXPECT_TRUE(window_.timerOn("MMTimer2"));
-    EXPECT_EQ(state().KeyCount, 2) << "a key after time-up still counts";
+    EXPECT_EQ(shown("Label14"), "2") << "a key after time-up still counts";
     ticks(1);
-    EXPECT_EQ(state().TrialTicks, 61);
+    // Past the end of a run the countdown shows "0" whatever the count of
+    // ticks, so only the drill's state tells that this tick was counted.
+    EXPECT_EQ(drill_.state().TrialTicks, 61);
     EXPECT_EQ(shown("Label18"), "0");
     EXPECT_FALSE(window_.timerOn("MMTimer2"));
     EXPECT_EQ(window_.colours.at("Form1"), drill::clYellow);
@@ -101,11 +103,12 @@ TEST_F(Countdown, MinutesSelectorStopsTheRunAndLeavesAYellowWindowYellow) {
     drill_.Label15Click();
     EXPECT_FALSE(window_.timerOn("MMTimer2"));
     EXPECT_EQ(shown("Label18"), "0");
-    EXPECT_EQ(state().TrialTicks, 0);
     EXPECT_EQ(window_.colours.at("Form1"), drill::clYellow);
     EXPECT_EQ(shown("Label15"), "3");
-    EXPECT_EQ(state().KeyCount, 1);
     EXPECT_EQ(shown("Label14"), "1");
+    EXPECT_EQ(probe_.keystrokes(), 1);
+    ticks(1);
+    EXPECT_EQ(shown("Label18"), "179") << "the ticks of the ended run were dropped";
 }
 
 TEST_F(Countdown, MinutesSelectorDuringARunStopsItAndTheNextKeyStartsAFullRun) {
@@ -126,7 +129,7 @@ TEST_F(DrillFixture, MinutesSelectorCyclesThroughTheFourLengths) {
         captions.push_back(shown("Label15"));
     }
     EXPECT_THAT(captions, ElementsAre("3", "5", "10", "1"));
-    EXPECT_EQ(state().TrialMinutes, 1);
+    EXPECT_EQ(probe_.trialMinutes(), 1);
 }
 
 TEST_F(DrillFixture, MinutesSelectorStepsInOrder) {

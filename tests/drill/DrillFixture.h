@@ -1,6 +1,7 @@
 #pragma once
 // The drill tests' fixture over the shared port fakes, and the names of
 // their parameterised cases.
+#include "DrillProbe.h"
 #include "drill/Drill.h"
 #include "drill/KeyCells.h"
 #include "support/FakePorts.h"
@@ -51,7 +52,6 @@ protected:
         keyUp();
     }
     void switchMode(int item);
-    const drill::DrillState& state() const { return drill_.state(); }
     std::string shown(std::string_view control) const { return window_.shown(control); }
 
     static constexpr std::uint16_t kShift = 16;
@@ -61,6 +61,7 @@ protected:
     FakeSound sound_{log_};
     FakeRandom random_{log_};
     drill::Drill drill_{window_, sound_, random_};
+    DrillProbe probe_{drill_, window_, random_, log_};
 };
 
 } // namespace drilltest

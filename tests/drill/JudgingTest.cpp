@@ -129,8 +129,12 @@ TEST_P(Judging, LeavesCountersCellsAndSounds) {
     random_.script.assign(c.draws.begin(), c.draws.end());
     run(c.script);
 
-    EXPECT_EQ(state().KeyCount, c.keyCount);
-    EXPECT_EQ(state().HitCount, c.hitCount);
+    const bool wordProcessor = c.modeItem == 2;
+    if (wordProcessor) {
+        // Word-processor mode judges no key, so no handler shows its hit
+        // count, and leaving the mode resets it: only the state tells.
+        EXPECT_EQ(drill_.state().HitCount, c.hitCount);
+    }
     EXPECT_EQ(sound_.played, c.sounds);
     EXPECT_EQ(shown("statictext47"), c.taskKey);
     EXPECT_EQ(shown("statictext50"), c.pressedKey);
@@ -138,8 +142,13 @@ TEST_P(Judging, LeavesCountersCellsAndSounds) {
     const std::string hits = std::to_string(c.hitCount);
     EXPECT_EQ(shown("StaticText57"), hits);
     EXPECT_EQ(shown("StaticText61"), hits);
-    EXPECT_EQ(shown(state().TrialActive ? "Label14" : "Label4"), std::to_string(c.keyCount));
+    EXPECT_EQ(shown(c.modeItem == 1 ? "Label14" : "Label4"), std::to_string(c.keyCount));
     EXPECT_TRUE(random_.script.empty()) << "every scripted draw should have been used";
+
+    EXPECT_EQ(probe_.keystrokes(), c.keyCount);
+    if (!wordProcessor) {
+        EXPECT_EQ(probe_.hits(), c.hitCount);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drill, Judging, ::testing::ValuesIn(kJudgingCases), CaseName());
@@ -155,7 +164,7 @@ TEST_F(DrillFixture, KeyDownOfANonLetterOnlyCountsAndStartsTheClock) {
                                std::uint16_t{97}, std::uint16_t{0xFFFF}}) {
         keyDown(code);
     }
-    EXPECT_EQ(state().KeyCount, 5);
+    EXPECT_EQ(shown("Label4"), "5");
     for (const std::string& call : log_.calls) {
         EXPECT_TRUE(call.starts_with("timer MMTimer1=") || call.starts_with("caption Label4="))
             << call;
@@ -188,8 +197,10 @@ std::vector<std::string> clearMarksCalls() {
 TEST_F(DrillFixture, HitStepsRunInOrderWithTheSoundBeforeAnyCounter) {
     std::int32_t hitsDuringSound = -1;
     std::string hitLabelDuringSound;
+    // Nothing can run on the window's thread while the sound plays, so the
+    // drill's state is the only place the count could be seen early.
     sound_.onPlay = [&] {
-        hitsDuringSound = state().HitCount;
+        hitsDuringSound = drill_.state().HitCount;
         hitLabelDuringSound = shown("StaticText57");
     };
     keyDown('R');
@@ -274,7 +285,6 @@ TEST_P(TimerFailure, PropagatesUnchangedAfterTheCountAndLaterKeysRunInFull) {
     } catch (const FakeTimerError& e) {
         EXPECT_STREQ(e.what(), "No timer available");
     }
-    EXPECT_EQ(state().KeyCount, 1);
     EXPECT_THAT(log_.calls, ElementsAre(std::string("timer ") + timer + "=on"));
     EXPECT_EQ(shown(keyLabel), "0");
     EXPECT_EQ(shown("statictext50"), "");
@@ -285,7 +295,7 @@ TEST_P(TimerFailure, PropagatesUnchangedAfterTheCountAndLaterKeysRunInFull) {
 
     // The timer counts as enabled now, so the next key-down runs every step.
     keyDown('R');
-    EXPECT_EQ(shown(keyLabel), "2");
+    EXPECT_EQ(shown(keyLabel), "2") << "the key-down that failed was counted";
     EXPECT_EQ(shown("statictext50"), "R");
 }
 
@@ -297,17 +307,19 @@ TEST_F(DrillFixture, FirstActivationHidesTheEditorThenSelectsTheIndexRegion) {
     FakeSound sound(log);
     FakeRandom random(log);
     drill::Drill fresh(window, sound, random);
+    DrillProbe probe(fresh, window, random, log);
     fresh.FormActivate();
     ASSERT_FALSE(log.calls.empty());
     EXPECT_EQ(log.calls.front(), "visible RichEdit1=0");
     EXPECT_EQ(window.shown("statictext47"), "R");
-    EXPECT_EQ(fresh.state().Region, 4);
-    EXPECT_EQ(fresh.state().Mode, drill::ModeState::Standard);
-    EXPECT_EQ(fresh.state().TrialMinutes, 1);
     EXPECT_FALSE(window.timerOn("MMTimer1"));
     EXPECT_FALSE(window.timerOn("MMTimer2"));
     EXPECT_THAT(sound.played, IsEmpty());
     EXPECT_FALSE(window.colours.contains("Form1"));
+
+    EXPECT_EQ(probe.region(), 4);
+    EXPECT_EQ(probe.trialMinutes(), 1);
+    EXPECT_EQ(probe.mode(), drill::ModeState::Standard);
 }
 
 } // namespace

@@ -120,24 +120,40 @@ TEST_P(ModeSwitch, ResetsTheDrillButNotRegionTrialLengthOrCells) {
     drill_.MMTimer1Timer();
     window_.timers["MMTimer1"] = true;
     ASSERT_TRUE(window_.timerOn("MMTimer2"));
-    const std::int32_t ticksBefore = state().TrialTicks;
+    constexpr std::int32_t kTicksOfTheEndedRun = 180;
 
     switchMode(c.mode);
 
-    EXPECT_EQ(state().Mode, static_cast<drill::ModeState>(c.mode));
-    EXPECT_EQ(state().KeyCount, 0);
-    EXPECT_EQ(state().HitCount, 0);
-    EXPECT_EQ(state().ElapsedSeconds, 0);
-    EXPECT_EQ(state().TrialTicks, c.mode == 2 ? ticksBefore : 0);
-    EXPECT_EQ(state().TrialActive, c.mode == 1);
+    const bool wordProcessor = c.mode == 2;
+    if (wordProcessor) {
+        // Word-processor mode judges no key, the countdown shows "0" for
+        // any number of ticks past a run's end, and leaving the mode resets
+        // both counts: only the drill's state tells them.
+        EXPECT_EQ(drill_.state().HitCount, 0);
+        EXPECT_EQ(drill_.state().TrialTicks, kTicksOfTheEndedRun);
+    }
+    EXPECT_EQ(probe_.layoutShown(), static_cast<drill::ModeState>(c.mode));
     EXPECT_FALSE(window_.timerOn("MMTimer1"));
     EXPECT_FALSE(window_.timerOn("MMTimer2"));
     EXPECT_EQ(window_.colours.at("Form1"), drill::clTeal);
-    EXPECT_EQ(state().Region, 3);
-    EXPECT_EQ(state().TrialMinutes, 3);
     EXPECT_EQ(shown("Label15"), "3");
     EXPECT_EQ(shown("statictext47"), "E");
     EXPECT_EQ(shown("statictext50"), "E");
+
+    EXPECT_EQ(probe_.keystrokes(), 0);
+    EXPECT_EQ(window_.timerOn("MMTimer2"), c.mode == 1) << "a key-down starts the countdown";
+    EXPECT_EQ(window_.timerOn("MMTimer1"), c.mode != 1) << "a key-down starts the elapsed clock";
+    EXPECT_EQ(probe_.elapsedSeconds(), 0);
+    drill_.MMTimer2Timer();
+    EXPECT_EQ(shown("Label18"), wordProcessor ? "0" : "179")
+        << "the next countdown tick ends the old run again, or starts a new one";
+    if (wordProcessor) {
+        switchMode(0); // a hit needs a mode that judges; the switch keeps the region
+    } else {
+        EXPECT_EQ(probe_.hits(), 0);
+    }
+    EXPECT_EQ(probe_.region(), 3);
+    EXPECT_EQ(probe_.trialMinutes(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drill, ModeSwitch, ::testing::ValuesIn(kSwitchCases), CaseName());
@@ -146,8 +162,8 @@ TEST_F(DrillFixture, ModeSelectorWithNoSuchItemChangesNothing) {
     window_.itemIndices["RadioGroup2"] = -1;
     log_.calls.clear();
     EXPECT_THROW(drill_.RadioGroup2Click(), std::out_of_range);
-    EXPECT_EQ(state().Mode, drill::ModeState::Standard);
     EXPECT_THAT(log_.calls, ElementsAre("index RadioGroup2"));
+    EXPECT_EQ(probe_.mode(), drill::ModeState::Standard);
 }
 
 struct KeyboardCase {
@@ -202,13 +218,12 @@ TEST_F(DrillFixture, StandardResetClearsItsPanelAndStopsOnlyTheElapsedClock) {
     EXPECT_THAT(log_.calls, ElementsAre("timer MMTimer1=off", "caption Label4=0",
                                         "caption Label6=0", "caption StaticText55=0",
                                         "caption StaticText56=0", "caption StaticText57=0"));
-    EXPECT_EQ(state().KeyCount, 0);
-    EXPECT_EQ(state().HitCount, 0);
-    EXPECT_EQ(state().ElapsedSeconds, 0);
     EXPECT_TRUE(window_.timerOn("MMTimer2"));
     EXPECT_EQ(shown("Label14"), "7");
     keyDown('F');
     EXPECT_EQ(shown("Label4"), "1") << "counting starts again at 1";
+    EXPECT_EQ(probe_.elapsedSeconds(), 0);
+    EXPECT_EQ(probe_.hits(), 0);
 }
 
 TEST_F(DrillFixture, TimeTrialResetEndsTimeUpAndLeavesElapsedClockAndLength) {
@@ -227,14 +242,13 @@ TEST_F(DrillFixture, TimeTrialResetEndsTimeUpAndLeavesElapsedClockAndLength) {
     EXPECT_THAT(log_.calls,
                 ElementsAre("colour Form1=clTeal", "timer MMTimer2=off", "caption Label14=0",
                             "caption Label18=0", "caption StaticText61=0"));
-    EXPECT_EQ(state().TrialTicks, 0);
-    EXPECT_EQ(state().KeyCount, 0);
-    EXPECT_EQ(state().TrialMinutes, 3);
     EXPECT_TRUE(window_.timerOn("MMTimer1"));
     EXPECT_EQ(shown("Label4"), "9");
     keyDown('F');
+    EXPECT_EQ(shown("Label14"), "1") << "counting starts again at 1";
     drill_.MMTimer2Timer();
     EXPECT_EQ(shown("Label18"), "179") << "the next key-down starts a full run";
+    EXPECT_EQ(probe_.trialMinutes(), 3);
 }
 
 } // namespace

@@ -66,7 +66,8 @@ TEST_P(Region, WritesTaskKeyHintAndFramesOnly) {
     drill_.Button4Click();
     press('Q');
     const std::string taskBefore = shown("statictext47");
-    const drill::DrillState before = state();
+    const int keysBefore = std::stoi(shown("Label4"));
+    const int hitsBefore = std::stoi(shown("StaticText57"));
     log_.calls.clear();
 
     (drill_.*c.handler)();
@@ -82,9 +83,9 @@ TEST_P(Region, WritesTaskKeyHintAndFramesOnly) {
     }
     EXPECT_THAT(log_.calls, ElementsAreArray(expected));
     EXPECT_EQ(shown("statictext47"), c.taskKey != nullptr ? c.taskKey : taskBefore);
-    EXPECT_EQ(state().Region, c.region);
-    EXPECT_EQ(state().KeyCount, before.KeyCount);
-    EXPECT_EQ(state().HitCount, before.HitCount);
+    EXPECT_EQ(probe_.keystrokes(), keysBefore);
+    EXPECT_EQ(probe_.hits(), hitsBefore);
+    EXPECT_EQ(probe_.region(), c.region);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drill, Region, ::testing::ValuesIn(kRegionCases), CaseName());
@@ -153,7 +154,8 @@ TEST_P(PickListOdds, DoubleSlotComesUpTwiceAsOften) {
         press(shown("statictext47").at(0));
         ++seen[shown("statictext47").at(0)];
     }
-    ASSERT_EQ(state().HitCount, kDraws) << "every press of the task key is a hit";
+    ASSERT_EQ(shown("StaticText57"), std::to_string(kDraws))
+        << "every press of the task key is a hit";
     EXPECT_NEAR(static_cast<double>(seen[c.letter]) / kDraws, c.expected, c.expected * 0.15);
     EXPECT_NEAR(static_cast<double>(seen[c.other]) / kDraws, c.otherLetter, c.otherLetter * 0.15);
 }
