@@ -2,7 +2,7 @@
 // Peers for the IBus tests, all real: a unix socket that takes connections
 // and never says a word, and a private ibus-daemon (with the Anthy engine
 // installed) that can be frozen with SIGSTOP and thawed again.
-#include "support/SoundServers.h" // ChildProcess, runCommand
+#include "support/ChildProcess.h"
 #include "support/WaitUntil.h"
 
 #include <QDir>
