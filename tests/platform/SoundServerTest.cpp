@@ -276,7 +276,8 @@ TEST_P(RealServer, IdlePlayerHoldsNoStreamAndWakesNoThread) {
         player.playSync("tone.wav");
         // The check below has teeth: right after a sound the stream is there.
         EXPECT_EQ(server_->playbackStreams(), 1);
-        EXPECT_EQ(heard(*recorder).size(), 2u);
+        const auto lengths = heard(*recorder);
+        EXPECT_EQ(lengths.size(), 2u) << "sounds heard: " << ::testing::PrintToString(lengths);
     }
     std::this_thread::sleep_for(1850ms);
     EXPECT_EQ(server_->playbackStreams(), 0);
