@@ -80,7 +80,6 @@ class SoundControl:
 
     def __init__(self, session):
         self.session = session
-        self.kind = None
         self.recorders = {}
         self.serial = 0
 
@@ -93,13 +92,21 @@ class SoundControl:
             request += chunk
         connection.sendall(self.answer(request.decode().strip()).encode() + b"\n")
 
+    # Requests that are a call of the server's, answered "ok" once done.
+    SERVER_CALLS = {"freeze": "freeze", "thaw": "thaw", "unplug": "unplug_sink",
+                    "plug": "plug_sink"}
+
     def answer(self, request):
-        words = request.split()
-        handler = getattr(self, "_" + words[0].replace("-", "_"), None) if words else None
-        if handler is None:
-            return f"error unknown request {request!r}"
+        words = request.split() or [""]
+        name, arguments = words[0], words[1:]
         try:
-            return handler(*words[1:])
+            if name in self.SERVER_CALLS:
+                getattr(self.server, self.SERVER_CALLS[name])(*arguments)
+                return "ok"
+            handler = getattr(self, "_" + name.replace("-", "_"), None)
+            if handler is None:
+                return f"error unknown request {request!r}"
+            return handler(*arguments)
         except Exception as error:  # noqa: BLE001 - the test is told, and fails on it
             text = str(error).strip()
             return f"error {text.splitlines()[0] if text else type(error).__name__}"
@@ -141,22 +148,6 @@ class SoundControl:
         for recorder in list(self.recorders):
             self._stop_recording(recorder)
         self.server.stop()
-        return "ok"
-
-    def _freeze(self):
-        self.server.freeze()
-        return "ok"
-
-    def _thaw(self):
-        self.server.thaw()
-        return "ok"
-
-    def _unplug(self):
-        self.server.unplug_sink()
-        return "ok"
-
-    def _plug(self):
-        self.server.plug_sink()
         return "ok"
 
     def _streams(self):

@@ -13,9 +13,11 @@
 #include "support/ThreadActivity.h"
 #include "support/WaitUntil.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -46,29 +48,25 @@ using Clock = std::chrono::steady_clock;
 // desktop waits five).
 enum class ServerKind { PulseAudio, PulseAudioRewinding, PipeWire };
 
-// How the harness is asked for the server.
-std::string startRequest(ServerKind kind) {
-    switch (kind) {
-    case ServerKind::PulseAudio:
-        return "pulseaudio suspend-after=1";
-    case ServerKind::PulseAudioRewinding:
-        return "pulseaudio rewinds suspend-after=1";
-    case ServerKind::PipeWire:
-        return "pipewire";
-    }
-    return "";
+struct ServerCase {
+    ServerKind kind;
+    const char* name;
+    const char* startRequest; // how the harness is asked for the server
+};
+
+constexpr ServerCase kServerCases[] = {
+    {ServerKind::PulseAudio, "PulseAudio", "pulseaudio suspend-after=1"},
+    {ServerKind::PulseAudioRewinding, "PulseAudioRewinding", "pulseaudio rewinds suspend-after=1"},
+    {ServerKind::PipeWire, "PipeWire", "pipewire"},
+};
+
+const ServerCase& serverCase(ServerKind kind) {
+    return *std::find_if(std::begin(kServerCases), std::end(kServerCases),
+                         [kind](const ServerCase& c) { return c.kind == kind; });
 }
 
 std::string kindName(ServerKind kind) {
-    switch (kind) {
-    case ServerKind::PulseAudio:
-        return "PulseAudio";
-    case ServerKind::PulseAudioRewinding:
-        return "PulseAudioRewinding";
-    case ServerKind::PipeWire:
-        return "PipeWire";
-    }
-    return "";
+    return serverCase(kind).name;
 }
 
 std::string testName(const ::testing::TestParamInfo<ServerKind>& info) {
@@ -123,7 +121,7 @@ protected:
         writeTone("tone.wav", kToneSeconds, 3000);
         writeTone("long.wav", 2.5 * kToneSeconds, -6000);
         try {
-            server_ = std::make_unique<SoundServer>(startRequest(GetParam()));
+            server_ = std::make_unique<SoundServer>(serverCase(GetParam()).startRequest);
         } catch (const Harness::ProgramMissing& missing) {
             GTEST_SKIP() << missing.what();
         }
