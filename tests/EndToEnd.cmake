@@ -99,6 +99,32 @@ function(tonpara_e2e_test)
   endif()
 endfunction()
 
+# tonpara_run_under_harness(target DISPLAY x11|none)
+# Every test CTest finds in the target (gtest_discover_tests) runs under the
+# harness (`python3 tests/harness serve`), which starts the servers each test
+# asks for. Where the harness cannot run, the tests run bare and skip.
+function(tonpara_run_under_harness target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "DISPLAY" "")
+  set(missing)
+  if(NOT TONPARA_E2E_PYTHON)
+    list(APPEND missing /usr/bin/python3)
+  endif()
+  _tonpara_e2e_missing(session missing)
+  if(arg_DISPLAY STREQUAL "x11")
+    _tonpara_e2e_missing(x11 missing)
+  endif()
+  if(missing)
+    list(JOIN missing ", " lacks)
+    set_property(GLOBAL APPEND PROPERTY TONPARA_E2E_LEFT_OUT
+                 "${target}'s tests skip (the harness needs ${lacks})")
+    return()
+  endif()
+  # CTest's launcher for a target's tests; GoogleTest's discovery lists the
+  # tests through it too.
+  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
+    "${TONPARA_E2E_PYTHON};${PROJECT_SOURCE_DIR}/tests/harness;serve;--display;${arg_DISPLAY};--")
+endfunction()
+
 # scripts/test installs every tool, so there a test left out is a missing
 # install step, and the configure fails rather than pass with fewer tests.
 option(TONPARA_REQUIRE_ALL_TESTS "Fail the configure when an end-to-end test lacks its tools" OFF)

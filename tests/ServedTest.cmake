@@ -1,11 +1,11 @@
 # The one way to register a test program that needs servers but no desktop
 # session: the harness starts them (`python3 tests/harness serve`, see
-# tests/harness/servers.py), hands their addresses to the program in the
+# tests/harness/serve.py), hands their addresses to the program in the
 # standard variables, and reaps everything after it.
 #
 # tonpara_served_test(NAME name COMMAND program [arg...] [SERVE option...]
 #                     [SKIP_MESSAGE text] [LABELS label...] [TIMEOUT seconds])
-# SERVE: the harness's options (--ibus, --bus-config FILE, --x11). A test
+# SERVE: the harness's options (--display, --sound, --ibus, --bus-config FILE). A test
 # that cannot run is reported as skipped, never as passed: the harness exits
 # 77 when a server's programs are missing, and SKIP_MESSAGE is what the
 # program prints when it finds none of the servers it needs in its

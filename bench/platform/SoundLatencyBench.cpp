@@ -1,12 +1,12 @@
 // How soon a sound is heard, and how quiet the player is while idle, on the
 // two sound servers a Linux desktop runs: PulseAudio (with a null sink that
 // does not rewind, and with one that does, as PulseAudio's own "Dummy
-// Output"), and PipeWire with WirePlumber and pipewire-pulse. Each is
-// started privately with a null sink; parec records the sink's monitor and
-// notes when each piece of it arrives, which gives the moment the sound's
-// first sample reached the sink.
+// Output"), and PipeWire with WirePlumber and pipewire-pulse. The harness
+// it runs under starts each in turn with a null sink and records the sink's
+// monitor; the bench notes when each piece of that arrives, which gives the
+// moment the sound's first sample reached the sink.
 //
-//   bench_sound [warm rounds]      default 20
+//   python3 tests/harness serve --display none -- bench_sound [warm rounds]   default 20
 //
 // warm         a sound 150 ms after the previous one ended
 // after pause  a sound after a pause longer than the idle close
@@ -23,7 +23,11 @@
 // so it includes the recorder's own latency (about 5 ms).
 #include "bench/BenchFigure.h"
 #include "platform/sound/WavPlayer.h"
-#include "support/SoundServers.h"
+#include "support/Harness.h"
+#include "support/MonitorRecorder.h"
+#include "support/SoundServer.h"
+#include "support/ThreadActivity.h"
+#include "support/WaitUntil.h"
 
 #include <algorithm>
 #include <chrono>
@@ -96,13 +100,12 @@ void note(std::vector<double>& into, std::optional<double> value, int& lost) {
     }
 }
 
-Figures measure(SoundServer& server, const fs::path& work, int warmRounds) {
+Figures measure(const std::string& kind, int warmRounds) {
     Figures figures;
     returnAfterEnd.clear();
-    server.start();
-    server.useFromThisProcess();
+    SoundServer server(kind);
     {
-        MonitorRecorder recorder(server, work / "parec.log");
+        MonitorRecorder recorder;
         for (int round = 0; round < 5; ++round) {
             {
                 platform::WavPlayer player;
@@ -164,7 +167,6 @@ Figures measure(SoundServer& server, const fs::path& work, int warmRounds) {
                                 before) /
             3.0;
     }
-    server.stop();
     return figures;
 }
 
@@ -211,12 +213,9 @@ void report(const std::string& name, const std::string& shortName, const Figures
 
 int main(int argc, char** argv) {
     const int warmRounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
-    for (const char* program : {"pulseaudio", "pipewire", "wireplumber", "pipewire-pulse",
-                                "dbus-daemon", "pactl", "parec"}) {
-        if (!tonpara_test::haveProgram(program)) {
-            std::printf("%s is not installed: no sound figures\n", program);
-            return 0;
-        }
+    if (!tonpara_test::Harness::present()) {
+        std::printf("no sound figures: %s\n", tonpara_test::Harness::absence().c_str());
+        return 1;
     }
     const fs::path work =
         fs::temp_directory_path() / ("tonpara-bench-sound-" + std::to_string(::getpid()));
@@ -225,23 +224,17 @@ int main(int argc, char** argv) {
     soundMs = static_cast<double>(fs::file_size(work / "ok.wav") - 44) / 2.0 / 44.1;
     fs::current_path(work);
     int status = 0;
+    // PulseAudio suspends its sink after one second without a stream (a
+    // desktop waits five).
     try {
-        {
-            tonpara_test::PulseAudioServer server(work / "pulseaudio");
-            report("PulseAudio 16 (null sink, no rewinds)", "PulseAudio",
-                   measure(server, work, warmRounds));
-        }
-        {
-            tonpara_test::PulseAudioServer server(work / "pulseaudio-rewinds",
-                                                  tonpara_test::NullSink::Rewinds);
-            report("PulseAudio 16 (null sink with rewinds)", "PulseAudio rewinding",
-                   measure(server, work, warmRounds));
-        }
-        {
-            tonpara_test::PipeWireServer server(work / "pipewire");
-            report("PipeWire 0.3 + pipewire-pulse (null sink)", "PipeWire",
-                   measure(server, work, warmRounds));
-        }
+        report("PulseAudio 16 (null sink, no rewinds)", "PulseAudio",
+               measure("pulseaudio suspend-after=1", warmRounds));
+        report("PulseAudio 16 (null sink with rewinds)", "PulseAudio rewinding",
+               measure("pulseaudio rewinds suspend-after=1", warmRounds));
+        report("PipeWire 0.3 + pipewire-pulse (null sink)", "PipeWire",
+               measure("pipewire", warmRounds));
+    } catch (const tonpara_test::Harness::ProgramMissing& missing) {
+        std::printf("no sound figures: %s\n", missing.what());
     } catch (const std::exception& error) {
         std::printf("sound bench failed: %s\n", error.what());
         status = 1;

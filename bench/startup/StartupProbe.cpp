@@ -13,7 +13,10 @@
 // SIGTERM, which both ends a plain run and makes valgrind write its profile.
 //
 // Prints "key value" lines: mapped_ms, painted_ms, idle_ms (from exec),
-// private_dirty_kb, rss_kb, and exit (the wait status's signal or code).
+// private_dirty_kb, rss_kb, and exit (the wait status's signal or code);
+// and once idle, a line "shown WIDTHxHEIGHT TITLE" for each top-level window
+// then mapped, which tells what the program came up showing (its main
+// window, or only an error box).
 // The private dirty memory is also given by where it lies (from
 // /proc/PID/smaps): private_dirty_heap_kb (the C library's main heap),
 // private_dirty_stack_kb (the main thread's stack), private_dirty_anon_kb
@@ -26,6 +29,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -186,6 +190,7 @@ public:
         }
         const bool idle = watch(options);
         if (idle) {
+            reportShownWindows();
             std::printf("private_dirty_kb %lld\n", smapsField(pid_, "Private_Dirty"));
             for (const auto& [place, kb] : privateDirtyByPlace(pid_)) {
                 std::printf("private_dirty_%s_kb %lld\n", place.c_str(), kb);
@@ -245,6 +250,44 @@ private:
         }
         std::fprintf(stderr, painted ? "never idle\n" : "never painted\n");
         return false;
+    }
+
+    void reportShownWindows() {
+        for (const auto& [id, window] : windows_) {
+            if (window.mapped && !window.overrideRedirect) {
+                std::printf("shown %dx%d %s\n", window.width, window.height, title(id).c_str());
+            }
+        }
+    }
+
+    // The window's title as the toolkit set it (_NET_WM_NAME, in UTF-8), or
+    // its plain WM_NAME.
+    std::string title(xcb_window_t window) {
+        const std::string name = textProperty(window, atom("_NET_WM_NAME"), atom("UTF8_STRING"));
+        return name.empty() ? textProperty(window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING) : name;
+    }
+
+    xcb_atom_t atom(const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection_,
+            xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+            nullptr);
+        const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        free(reply);
+        return atom;
+    }
+
+    std::string textProperty(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection_, xcb_get_property(connection_, 0, window, property, type, 0, 1024),
+            nullptr);
+        std::string text;
+        if (reply != nullptr) {
+            text.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                        static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+            free(reply);
+        }
+        return text;
     }
 
     // True when the event is a paint of a mapped top-level window.

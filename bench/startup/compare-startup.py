@@ -1,7 +1,8 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Start-up of Tonpara beside TIPP10, measured in one run on one private X server.
 
-For each program, with the same environment (the same private HOME, Qt's xcb
+For each program, in the same session of the test harness (tests/harness: its
+X server, its scrubbed environment with the same private HOME, Qt's xcb
 platform, C.UTF-8, no session bus and so no accessibility bus, a sound server
 that is not there):
   - instructions from exec until the window painted and then idled 3 s,
@@ -16,115 +17,128 @@ for both. TIPP10 is started as on any day after its first: its first run
 (database, introduction dialog) is done once into the private HOME, which is
 kept for later runs.
 
+A comparison counts only if TIPP10 came up showing its main window: once
+idle, the probe names the top-level windows then shown, and TIPP10's must
+include one titled "TIPP10" at least MAIN_WINDOW pixels large. Without Qt's
+SQLite driver (libqt6sql6-sqlite, which the tipp10 package does not pull in)
+it shows only a small error box, and the bench refuses the comparison.
+
 Prints a table, then FIGURE lines for scripts/bench.
 """
 import argparse
 import os
 import re
 import shutil
-import signal
 import statistics
-import subprocess
 import sys
-import tempfile
 import time
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests"))
+from harness.poll import Failure, wait_for  # noqa: E402
+from harness.program import SILENT  # noqa: E402
+from harness.session import Interrupted, Session  # noqa: E402
 
 LAUNCHES = 7
 IDLE_SECONDS = 3
 PEER = "tipp10"
+PEER_TITLE = "TIPP10"
 PLACES = ("heap", "stack", "anon", "program", "libraries")
+# The least size of TIPP10's main window (750x520), in pixels. Its error box
+# is titled "TIPP10" too, but smaller (475x156 for the missing database
+# driver).
+MAIN_WINDOW = (600, 400)
 
 
-def free_display():
-    for n in range(90, 200):
-        if not Path(f"/tmp/.X{n}-lock").exists() and not Path(f"/tmp/.X11-unix/X{n}").exists():
-            return f":{n}"
-    raise SystemExit("no free X display")
-
-
-def start_xvfb(display):
-    xvfb = subprocess.Popen(
-        ["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
-        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    socket = Path(f"/tmp/.X11-unix/X{display[1:]}")
-    for _ in range(100):
-        if socket.exists():
-            return xvfb
-        time.sleep(0.05)
-    xvfb.kill()
-    raise SystemExit("Xvfb did not start")
-
-
-def environment(display, home, runtime):
-    env = {
-        "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-        "DISPLAY": display,
-        "HOME": str(home),
-        "XDG_RUNTIME_DIR": str(runtime),
-        "LANG": "C.UTF-8",
+def environment(session):
+    env = dict(session.env)
+    env.update({
         "QT_QPA_PLATFORM": "xcb",
         # No sound server for either program.
-        "PULSE_SERVER": "unix:/nonexistent/startup-bench",
+        "PULSE_SERVER": SILENT,
         "NO_AT_BRIDGE": "1",
-    }
+    })
     return env
 
 
-def window_named(display, name, timeout):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name],
-                               env={**os.environ, "DISPLAY": display},
-                               capture_output=True, text=True)
-        if found.returncode == 0 and found.stdout.split():
-            return found.stdout.split()[0]
-        time.sleep(0.5)
-    return None
+def windows_named(session, name):
+    """The visible windows with this title (a regular expression)."""
+    return session.run(["xdotool", "search", "--onlyvisible", "--name", name]).stdout.split()
 
 
-def prepare_peer_home(home, env, log):
+def size_of(session, window):
+    fields = dict(line.split("=", 1) for line in session.run(
+        ["xdotool", "getwindowgeometry", "--shell", window]).stdout.splitlines() if "=" in line)
+    return int(fields.get("WIDTH", 0)), int(fields.get("HEIGHT", 0))
+
+
+def is_main_window(width, height, title):
+    return title == PEER_TITLE and width >= MAIN_WINDOW[0] and height >= MAIN_WINDOW[1]
+
+
+def shows_main_window(figures):
+    """Whether the probe saw TIPP10's main window shown once it idled."""
+    return any(is_main_window(*shown) for shown in figures["shown"])
+
+
+REFUSAL = ("TIPP10 did not show its main window (it showed {}); is Qt's SQLite driver "
+           "(libqt6sql6-sqlite) installed?")
+
+
+def prepare_peer_home(session, home, env, log):
     """Runs TIPP10 once so that later starts are its everyday ones: it builds
     its lesson database and shows its introduction, which is told not to
-    come back."""
+    come back. Returns why it could not, or None."""
     settings = home / ".config" / "TIPP10" / "TIPP10.conf"
     if settings.exists() and "check_illustration=false" in settings.read_text():
-        return True
+        return None
     print("preparing TIPP10's first run (its database may take a minute) ...", file=log,
           flush=True)
-    peer = subprocess.Popen([PEER], env=env, stdout=log, stderr=log)
+    peer = session.spawn([PEER], env=env, log="tipp10-first-run")
+
+    def introduction_or_error_box():
+        intro = windows_named(session, "^Introduction$")
+        if intro:
+            return intro[0], None
+        boxes = [size_of(session, w) for w in windows_named(session, f"^{PEER_TITLE}$")]
+        boxes = [size for size in boxes if not is_main_window(*size, PEER_TITLE)]
+        return (None, boxes) if boxes else None
+
     try:
-        intro = window_named(env["DISPLAY"], "^Introduction$", 600)
-        if intro is None:
-            return False
-        keys = {**os.environ, "DISPLAY": env["DISPLAY"]}
+        intro, boxes = wait_for("TIPP10's introduction", introduction_or_error_box, 600)
+        if boxes:
+            return REFUSAL.format(", ".join(f'"{PEER_TITLE}" {w}x{h}' for w, h in boxes))
         # Without a window manager nobody gives the dialog the focus, and
         # keys sent to an unfocused window are synthetic ones Qt ignores.
-        subprocess.run(["xdotool", "windowfocus", "--sync", intro], env=keys, check=True)
+        session.xdotool("windowfocus", "--sync", intro)
         # "Don't show me this window again", then "Launch TIPP10".
         for key in ("alt+n", "alt+l"):
-            subprocess.run(["xdotool", "key", key], env=keys, check=True)
+            session.xdotool("key", key)
             time.sleep(0.5)
         # Its main window follows; the settings below, written as the choice
         # is made, are what tells that the first run is done.
-        window_named(env["DISPLAY"], "^TIPP10$", 60)
+        wait_for("TIPP10's main window", lambda: windows_named(session, f"^{PEER_TITLE}$"), 60)
     finally:
-        peer.send_signal(signal.SIGTERM)
-        peer.wait(timeout=30)
-    return settings.exists() and "check_illustration=false" in settings.read_text()
+        session.stop(peer, grace=30)
+    if settings.exists() and "check_illustration=false" in settings.read_text():
+        return None
+    return "TIPP10's first run could not be completed"
 
 
-def probe(probe_path, command, env, log):
-    result = subprocess.run([str(probe_path), "--idle", str(IDLE_SECONDS), "--timeout", "300",
-                             *command], env=env, capture_output=True, text=True)
+def probe(session, probe_path, command, env, log):
+    result = session.run([str(probe_path), "--idle", str(IDLE_SECONDS), "--timeout", "300",
+                          *command], env=env, timeout=600)
     log.write(f"$ {' '.join(command)}\n{result.stdout}{result.stderr}\n")
     log.flush()
     if result.returncode != 0:
         return None
-    figures = {}
+    figures = {"shown": []}
     for line in result.stdout.splitlines():
         parts = line.split()
-        if len(parts) == 2 and re.fullmatch(r"[a-z_]+", parts[0]):
+        shown = re.fullmatch(r"shown (\d+)x(\d+) ?(.*)", line)
+        if shown:
+            figures["shown"].append((int(shown[1]), int(shown[2]), shown[3]))
+        elif len(parts) == 2 and re.fullmatch(r"[a-z_]+", parts[0]):
             try:
                 figures[parts[0]] = float(parts[1])
             except ValueError:
@@ -132,15 +146,21 @@ def probe(probe_path, command, env, log):
     return figures
 
 
-def instructions(probe_path, program, name, env, logs, log):
+def instructions(session, probe_path, program, name, env, logs, log):
     out = logs / f"callgrind.{name}"
     command = ["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}", program]
-    if probe(probe_path, command, env, log) is None or not out.exists():
+    if probe(session, probe_path, command, env, log) is None or not out.exists():
         return None
     for line in out.read_text(errors="replace").splitlines():
         if line.startswith("totals:"):
             return int(line.split()[1])
     return None
+
+
+def refuse(reason, logs):
+    print(f"start-up comparison refused: {reason} See {logs}/probe.log")
+    print("FIGURE|start-up beside TIPP10 refused (see its log)|0|-|")
+    return 1
 
 
 def main():
@@ -150,6 +170,8 @@ def main():
     parser.add_argument("--logs", required=True, type=Path)
     parser.add_argument("--launches", type=int, default=LAUNCHES)
     args = parser.parse_args()
+    # The session runs commands in a folder of its own.
+    args.probe, args.logs = args.probe.resolve(), args.logs.resolve()
 
     for tool in (PEER, "valgrind", "Xvfb", "xdotool"):
         if shutil.which(tool) is None:
@@ -161,27 +183,26 @@ def main():
     # counts every page of it that a process maps as private dirty memory
     # until it is written back; flush it first.
     os.sync()
-    home = args.logs / "home"
-    home.mkdir(exist_ok=True)
-    runtime = Path(tempfile.mkdtemp(prefix="startup-bench-"))
-    os.chmod(runtime, 0o700)
-    display = free_display()
-    xvfb = start_xvfb(display)
-    env = environment(display, home.resolve(), runtime)
     programs = {"Tonpara": str(args.program.resolve()), "TIPP10": PEER}
     timing = {name: [] for name in programs}
     memory = {name: [] for name in programs}
     places = {name: {place: [] for place in PLACES} for name in programs}
     counted = {}
     try:
-        with open(args.logs / "probe.log", "w") as log:
-            if not prepare_peer_home(home, env, log):
-                print("TIPP10's first run could not be completed; see probe.log")
-                return 1
+        with Session(display="x11", buses=False, screen=(1280, 1024), name="startup",
+                     home=str(args.logs / "home")) as session, \
+                open(args.logs / "probe.log", "w") as log:
+            env = environment(session)
+            unprepared = prepare_peer_home(session, Path(session.home), env, log)
+            if unprepared:
+                return refuse(unprepared, args.logs)
             # One launch each to warm the disk cache, then launches in turn.
             for round_ in range(args.launches + 1):
                 for name, program in programs.items():
-                    figures = probe(args.probe, [program], env, log)
+                    figures = probe(session, args.probe, [program], env, log)
+                    if name == "TIPP10" and figures and not shows_main_window(figures):
+                        shown = ", ".join(f'"{t}" {w}x{h}' for w, h, t in figures["shown"])
+                        return refuse(REFUSAL.format(shown or "nothing"), args.logs)
                     if figures is None or round_ == 0:
                         continue
                     timing[name].append(figures["painted_ms"])
@@ -189,11 +210,16 @@ def main():
                     for place in PLACES:
                         places[name][place].append(figures.get(f"private_dirty_{place}_kb", 0))
             for name, program in programs.items():
-                counted[name] = instructions(args.probe, program, name, env, args.logs, log)
-    finally:
-        xvfb.terminate()
-        xvfb.wait()
-        shutil.rmtree(runtime, ignore_errors=True)
+                counted[name] = instructions(session, args.probe, program, name, env, args.logs,
+                                             log)
+    except (Failure, Interrupted) as failure:
+        print(f"start-up comparison failed: {failure}")
+        return 1
+    for name in programs:
+        if not timing[name] or counted.get(name) is None:
+            print(f"start-up comparison failed: {name} was not measured; see {args.logs}/probe.log")
+            print(f"FIGURE|start-up beside TIPP10 failed, {name} not measured|0|-|")
+            return 1
 
     def median(values):
         return statistics.median(values) if values else float("nan")

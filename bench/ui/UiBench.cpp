@@ -4,9 +4,10 @@
 //     over 2000 cycles, on the hit path (every key a hit: counters, accuracy
 //     and task key repainted) and the miss path.
 //   first paint: from launching the program to its first painted window on
-//     a private X server (Xvfb), median of several launches, and the
-//     resident memory after start-up there and offscreen.
-// Run without arguments; "--first-paint" is the child run under Xvfb.
+//     the X server of the harness's session, median of several launches,
+//     and the resident memory after start-up there and offscreen.
+// Run in the harness's session, python3 tests/harness serve -- bench_ui;
+// "--first-paint" is the child it launches on that X server.
 #include "bench/BenchFigure.h"
 #include "platform/timers/TimerService.h"
 #include "support/FakePorts.h"
@@ -20,7 +21,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -156,34 +156,18 @@ int runFirstPaint(int argc, char** argv) {
     return reported ? 0 : 1;
 }
 
-QString freeDisplay() {
-    for (int n = 90; n < 200; ++n) {
-        if (!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) &&
-            !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
-            return QStringLiteral(":%1").arg(n);
-        }
+// Returns false when there is no X server to launch on, or no launch
+// painted.
+bool measureFirstPaint(const QString& self) {
+    // The environment is the session's: its X server, its buses, its
+    // private home, and a sound server address where none runs.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (env.value(QStringLiteral("DISPLAY")).isEmpty()) {
+        std::printf("first paint: no X server, not measured; run it as "
+                    "python3 tests/harness serve -- bench_ui\n");
+        return false;
     }
-    return {};
-}
-
-void measureFirstPaint(const QString& self) {
-    const QString display = freeDisplay();
-    QProcess xvfb;
-    xvfb.start(QStringLiteral("Xvfb"),
-               {display, QStringLiteral("-screen"), QStringLiteral("0"),
-                QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                // Each launch is the server's only client; without this the
-                // server resets as it leaves and may refuse the next one.
-                QStringLiteral("-noreset")});
-    if (display.isEmpty() || !xvfb.waitForStarted(5000)) {
-        std::printf("first paint: no Xvfb, not measured\n");
-        return;
-    }
-    const QString socket = QStringLiteral("/tmp/.X11-unix/X") + display.mid(1);
-    for (int i = 0; i < 100 && !QFile::exists(socket); ++i) {
-        QThread::msleep(50);
-    }
-    QThread::msleep(200);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
 
     constexpr int kLaunches = 7;
     std::vector<double> millis;
@@ -192,11 +176,6 @@ void measureFirstPaint(const QString& self) {
     double rss = 0;
     for (int i = 0; i < kLaunches; ++i) {
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("PULSE_SERVER"),
-                   QStringLiteral("unix:/nonexistent/tonpara-silent"));
         child.setProcessEnvironment(env);
         const long long launched = monotonicNanoseconds();
         child.start(self, {QStringLiteral("--first-paint")});
@@ -220,10 +199,9 @@ void measureFirstPaint(const QString& self) {
             }
         }
     }
-    xvfb.terminate();
-    xvfb.waitForFinished(3000);
     if (millis.empty()) {
-        return;
+        std::printf("first paint: no launch painted\n");
+        return false;
     }
     std::printf(
         "first paint under Xvfb, launch to painted window: median %.1f ms, worst %.1f ms over %zu "
@@ -237,6 +215,7 @@ void measureFirstPaint(const QString& self) {
     bench::printFigure("ui first paint under Xvfb (median)", percentile(millis, 0.5), "ms",
                        "< 300 ms");
     bench::printFigure("ui resident memory after start-up", rss, "MB", "< 60 MB");
+    return true;
 }
 
 } // namespace
@@ -247,8 +226,8 @@ int main(int argc, char** argv) {
     }
     const QString self = QString::fromLocal8Bit(argv[0]);
     const int status = runKeyCycles(argc, argv);
-    if (status == 0) {
-        measureFirstPaint(QDir::current().absoluteFilePath(self));
+    if (status != 0) {
+        return status;
     }
-    return status;
+    return measureFirstPaint(QDir::current().absoluteFilePath(self)) ? 0 : 1;
 }

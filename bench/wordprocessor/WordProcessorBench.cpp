@@ -1,8 +1,11 @@
-// Times Load on a 10 MB CP932 text and a 5 MB RTF file, both made here,
-// beside QTextEdit::setPlainText of the same text already decoded. Run it on
-// the offscreen platform: QT_QPA_PLATFORM=offscreen bench_wordprocessor
-// Targets: the text in under 1 s; the RTF in under twice its plain time.
-// Each time includes laying the document out in the editor.
+// Times Load on a 10 MB CP932 text and a 5 MB RTF file, both made here, as a
+// learner sees it: from choosing the file until its start is shown in the
+// editor. Targets: either shown within 0.3 s. Beside them, for scale,
+// QTextEdit::setPlainText of the same text already decoded, and the time
+// until the whole document is laid out. Each run starts from an empty
+// editor, so that deleting the document shown before is not counted. Run it
+// on the offscreen platform in the harness's session:
+//   python3 tests/harness serve --display none -- env QT_QPA_PLATFORM=offscreen bench_wordprocessor
 #include "bench/BenchFigure.h"
 #include "platform/text/PlainText.h"
 #include "ui/wordprocessor/FileLoading.h"
@@ -13,11 +16,13 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <iconv.h>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -26,9 +31,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The best of a few runs: what the code can reach, not the machine's noise.
-double bestSeconds(int runs, const std::function<void()>& step) {
+// `prepare` runs before each, untimed.
+double bestSeconds(int runs, const std::function<void()>& step,
+                   const std::function<void()>& prepare = [] {}) {
     double best = 1e9;
     for (int i = 0; i < runs; ++i) {
+        prepare();
         const auto start = Clock::now();
         step();
         best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
@@ -68,12 +76,11 @@ std::string makeText(std::size_t bytes) {
     return text;
 }
 
-// Paragraphs of the same line, every non-ASCII byte written as \'hh the way
-// word processors do, with a format change every few words.
-std::string makeRtf(std::size_t bytes) {
-    const std::string line = toCp932(kLine.substr(0, kLine.size() - 2));
+// CP932 text with every non-ASCII byte written as \'hh, the way word
+// processors write it.
+std::string rtfEscaped(const std::string& utf8) {
     std::string escaped;
-    for (const char c : line) {
+    for (const char c : toCp932(utf8)) {
         const auto b = static_cast<unsigned char>(c);
         if (b < 0x80 && c != '\\' && c != '{' && c != '}') {
             escaped += c;
@@ -83,14 +90,34 @@ std::string makeRtf(std::size_t bytes) {
             escaped += hex;
         }
     }
+    return escaped;
+}
+
+// Where the UTF-8 text's character nearest to `at` bytes begins.
+std::size_t characterStart(const std::string& utf8, std::size_t at) {
+    while (at < utf8.size() && (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80) {
+        ++at;
+    }
+    return at;
+}
+
+// Paragraphs of the same line with a format change over its middle third.
+// The line is cut between characters, never inside one: a double-byte
+// character whose two bytes fall on either side of a group's brace is no
+// character at all.
+std::string makeRtf(std::size_t bytes) {
+    const std::string line = kLine.substr(0, kLine.size() - 2);
+    const std::size_t first = characterStart(line, line.size() / 3);
+    const std::size_t second = characterStart(line, 2 * line.size() / 3);
+    const std::string head = rtfEscaped(line.substr(0, first));
+    const std::string middle = rtfEscaped(line.substr(first, second - first));
+    const std::string tail = rtfEscaped(line.substr(second));
     const std::string wraps[] = {"{\\b ", "{\\i ", "{\\cf1 ", "{\\fs28 ", "{\\ul "};
     std::string rtf = "{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fnil\\fcharset128 Gothic;}}"
                       "{\\colortbl;\\red200\\green0\\blue0;}\\pard\\fs24\r\n";
     std::size_t n = 0;
-    const std::size_t third = escaped.size() / 3;
     while (rtf.size() < bytes) {
-        rtf += escaped.substr(0, third) + wraps[n++ % 5] + escaped.substr(third, third) + "}" +
-               escaped.substr(2 * third) + "\\par\r\n";
+        rtf += head + wraps[n++ % 5] + middle + "}" + tail + "\\par\r\n";
     }
     return rtf + "}";
 }
@@ -125,24 +152,35 @@ struct Timing {
 constexpr int kRuns = 3;
 
 Timing timeBoth(TRichEdit& editor, const std::function<void()>& fill) {
-    return {bestSeconds(kRuns,
-                        [&] {
-                            fill();
-                            settle(editor);
-                        }),
-            bestSeconds(kRuns, [&] {
-                fill();
-                layOutFully(editor);
-            })};
+    // The document shown before goes first, untimed.
+    const auto empty = [&] {
+        editor.replaceDocument(std::make_unique<QTextDocument>());
+        settle(editor);
+    };
+    return {bestSeconds(
+                kRuns,
+                [&] {
+                    fill();
+                    settle(editor);
+                },
+                empty),
+            bestSeconds(
+                kRuns,
+                [&] {
+                    fill();
+                    layOutFully(editor);
+                },
+                empty)};
 }
+
+constexpr double kShownTarget = 0.3; // seconds from choosing the file
 
 void printCase(const std::string& title, const char* load, const Timing& ours, const char* plain,
                const Timing& base) {
     std::printf("\n%-46s %10s %10s\n", title.c_str(), "shown", "laid out");
-    std::printf("  %-44s %9.3fs %9.3fs\n", load, ours.shown, ours.laidOut);
+    std::printf("  %-44s %9.3fs %9.3fs   (target: shown within %.1f s: %s)\n", load, ours.shown,
+                ours.laidOut, kShownTarget, ours.shown <= kShownTarget ? "met" : "MISSED");
     std::printf("  %-44s %9.3fs %9.3fs\n", plain, base.shown, base.laidOut);
-    std::printf("  %-44s %10.2f %10.2f\n", "ratio", ours.shown / base.shown,
-                ours.laidOut / base.laidOut);
 }
 
 } // namespace
@@ -162,13 +200,26 @@ int main(int argc, char** argv) {
     const std::string rtfBytes = makeRtf(5'000'000);
     writeFile(rtfPath, rtfBytes);
     const QString rtfText = wordprocessor::documentFromRtf(rtfBytes)->toPlainText();
+    // A sample the reader reads wrongly would time something else.
+    const QString firstLine = rtfText.section(QChar(u'\n'), 0, 0);
+    const QString written = QString::fromStdString(kLine.substr(0, kLine.size() - 2));
+    if (firstLine != written) {
+        std::printf("the sample RTF reads back as \"%s\", not \"%s\"\n", qPrintable(firstLine),
+                    qPrintable(written));
+        return 1;
+    }
 
     std::printf("best of %d runs; the editor is %dx%d on the %s platform\n", kRuns, editor.width(),
                 editor.height(), qPrintable(QGuiApplication::platformName()));
     std::printf("  %-44s %9.3fs\n", "decode 10 MB CP932 to UTF-8 (iconv)",
                 bestSeconds(kRuns, [&] { (void)platform::decodePlainText(textBytes); }));
+    // Each document read is deleted before the next read, untimed.
+    std::unique_ptr<QTextDocument> detached;
     std::printf("  %-44s %9.3fs\n", "read 5 MB RTF into a detached document",
-                bestSeconds(kRuns, [&] { (void)wordprocessor::documentFromRtf(rtfBytes); }));
+                bestSeconds(
+                    kRuns, [&] { detached = wordprocessor::documentFromRtf(rtfBytes); },
+                    [&] { detached.reset(); }));
+    detached.reset();
 
     const Timing textLoad =
         timeBoth(editor, [&] { editor.replaceDocument(wordprocessor::loadDocument(textPath)); });
@@ -184,13 +235,9 @@ int main(int argc, char** argv) {
               rtfPlain);
     std::printf("\n");
 
-    bench::printFigure("load 10 MB CP932 text, until shown", textLoad.shown, "s", "< 1 s");
+    bench::printFigure("load 10 MB CP932 text, until shown", textLoad.shown, "s", "<= 0.3 s");
     bench::printFigure("load 10 MB CP932 text, fully laid out", textLoad.laidOut, "s", "");
-    bench::printFigure("load 10 MB text / setPlainText, until shown",
-                       textLoad.shown / textPlain.shown, "x");
-    bench::printFigure("load 5 MB RTF / setPlainText, until shown", rtfLoad.shown / rtfPlain.shown,
-                       "x", "< 2");
-    bench::printFigure("load 5 MB RTF / setPlainText, laid out", rtfLoad.laidOut / rtfPlain.laidOut,
-                       "x", "< 2");
+    bench::printFigure("load 5 MB RTF, until shown", rtfLoad.shown, "s", "<= 0.3 s");
+    bench::printFigure("load 5 MB RTF, fully laid out", rtfLoad.laidOut, "s", "");
     return 0;
 }

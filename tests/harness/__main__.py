@@ -11,9 +11,10 @@ session's environment (DISPLAY or WAYLAND_DISPLAY, DBUS_SESSION_BUS_ADDRESS,
 PULSE_SERVER, and TONPARA_PID for the program), ends and reaps everything,
 and exits with COMMAND's status.
 
-    python3 tests/harness serve [--bus-config FILE] [--ibus] [--x11] -- COMMAND [ARG...]
+    python3 tests/harness serve [--display x11|none] [--sound KIND] -- COMMAND [ARG...]
 
-runs COMMAND with the servers it needs and nothing else (see servers.py).
+runs a C++ test or benchmark in a session and carries out what it asks of
+the sound server (see serve.py).
 
     python3 tests/harness heard RECORDING WAV
 
@@ -26,8 +27,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from harness import servers  # noqa: E402
 from harness.poll import Failure  # noqa: E402
+from harness import serve  # noqa: E402
 from harness.session import Interrupted, Session  # noqa: E402
 from harness.sound import Recorder, heard  # noqa: E402
 
@@ -71,7 +72,7 @@ def main(argv):
     runner.add_argument("--record")
     runner.add_argument("--program")
     runner.add_argument("command", nargs="+")
-    servers.add_arguments(commands.add_parser("serve"))
+    serve.add_arguments(commands.add_parser("serve"))
     check = commands.add_parser("heard")
     check.add_argument("recording")
     check.add_argument("wav")
@@ -80,7 +81,7 @@ def main(argv):
         if args.what == "run":
             return run(args)
         if args.what == "serve":
-            return servers.serve(args)
+            return serve.serve(args)
         return 0 if heard(Recording(args.recording), args.wav) else 1
     except (Failure, Interrupted) as failure:
         print(f"harness: {failure}", file=sys.stderr)

@@ -1,6 +1,7 @@
-"""A private desktop session for one end-to-end test: an X server (Xvfb) or
-a Wayland compositor (headless sway), a D-Bus session bus with the
-accessibility bus on it, and on demand a sound server, an input method and
+"""A private desktop session for one end-to-end test, or for a C++ test or
+benchmark (serve.py): an X server (Xvfb), a Wayland compositor (headless
+sway) or no display, a D-Bus session bus with the accessibility bus on it
+(unless told not to), and on demand a sound server, an input method and
 the program itself; optionally all of it as an ordinary user.
 
     with Session() as session:            # X, buses
@@ -69,14 +70,19 @@ def ordinary_user():
 
 
 class Session:
-    def __init__(self, display="x11", as_user=False, screen=(1024, 768), name="e2e"):
-        if display not in ("x11", "wayland"):
+    def __init__(self, display="x11", as_user=False, screen=(1024, 768), name="e2e", buses=True,
+                 home=None):
+        if display not in ("x11", "wayland", "none"):
             raise ValueError(f"no display of kind {display}")
         self.display_kind = display
         # sway refuses root, so a Wayland session as root runs as the user.
         self.as_user = as_user or (display == "wayland" and os.geteuid() == 0)
         self.screen = screen
         self.name = name
+        self.buses = buses
+        # A home kept from one session to the next (a benchmark's peer that
+        # has done its first run there), instead of a fresh one.
+        self.home = home
         self.processes = Processes()
         self.user = None
         self.dir = None
@@ -129,17 +135,18 @@ class Session:
         self._prepare()
         if self.display_kind == "x11":
             self._start_x()
-        else:
+        elif self.display_kind == "wayland":
             self._start_sway()
-        self._start_buses()
+        if self.buses:
+            self._start_buses()
 
     def _prepare(self):
         """The session's folder, its home and runtime folder, and its
         scrubbed environment."""
         self.dir = tempfile.mkdtemp(prefix=f"tonpara-{self.name}-")
         os.chmod(self.dir, 0o755)
-        home, runtime = self.path("home"), self.path("runtime")
-        os.makedirs(home)
+        home, runtime = self.home or self.path("home"), self.path("runtime")
+        os.makedirs(home, exist_ok=self.home is not None)
         os.makedirs(runtime, mode=0o700)
         os.makedirs(self.path("cwd"))
         if self.as_user and os.geteuid() == 0:

@@ -17,15 +17,62 @@ FORMAT = ["--format=s16le", f"--rate={RATE}", "--channels=1"]
 
 
 class SoundServer:
+    """A server started with its null sink as the default; stop() and start()
+    restart it in the same runtime folder, at the same address."""
+
     name = ""
+    programs = ()
 
     def __init__(self, session):
         self.session = session
-        self.address = f"unix:{session.env['XDG_RUNTIME_DIR']}/pulse/native"
+        self.address = address(session)
         self.env = dict(session.env, PULSE_SERVER=self.address)
+        self.processes = []
+        self.start()
+
+    def start(self):
+        raise NotImplementedError
+
+    def stop(self):
+        for process in reversed(self.processes):
+            self.session.stop(process)
+        self.processes = []
+
+    def _spawn(self, argv):
+        process = self.session.spawn(argv, env=self.env)
+        self.processes.append(process)
+        return process
 
     def pactl(self, *args):
         return self.session.run(["pactl", *args], env=self.env)
+
+    sink_arguments = "sink_name=null"
+
+    def plug_sink(self):
+        """Adds the null sink, as a device plugged in, and makes it the
+        default."""
+        self.pactl("load-module", "module-null-sink", self.sink_arguments).check_returncode()
+        # PipeWire loads the module before its node is a sink the server
+        # knows by name; until then setting it as the default fails.
+        wait_for("the null sink as the default",
+                 lambda: self.pactl("set-default-sink", "null").returncode == 0, 20)
+        self._wait_until_ready()
+
+    def unplug_sink(self):
+        """Takes the null sink away, as a device unplugged: its streams are
+        killed."""
+        self.pactl("unload-module", "module-null-sink").check_returncode()
+
+    def playback_streams(self):
+        """The playback streams (sink inputs) the server holds."""
+        listed = self.pactl("list", "short", "sink-inputs")
+        listed.check_returncode()
+        return len(listed.stdout.splitlines())
+
+    def sink_state(self):
+        """"RUNNING", "IDLE" or "SUSPENDED"."""
+        listed = self.pactl("list", "short", "sinks").stdout
+        return next((state for state in ("RUNNING", "IDLE", "SUSPENDED") if state in listed), "")
 
     def _wait_until_ready(self):
         try:
@@ -48,22 +95,37 @@ class SoundServer:
 
 
 class PulseAudio(SoundServer):
-    name = "pulseaudio"
+    """PulseAudio with a null sink in our sounds' format. By default the sink
+    is told not to rewind: a sink that takes back what it has rendered to mix
+    a new stream in early has already passed the old render to its monitor,
+    which then loses the new sound's start. With `rewinds` it is the sink as
+    the module comes, and as PulseAudio loads it by itself on a machine
+    without a sound card ("Dummy Output"): while no stream asks for a short
+    latency it renders two seconds ahead. With `suspend_after` the sink
+    suspends after that many seconds without a stream, as on a desktop
+    (which waits five)."""
 
-    def __init__(self, session):
+    name = "pulseaudio"
+    programs = ("pulseaudio",)
+
+    def __init__(self, session, rewinds=False, suspend_after=None):
+        self.sink_arguments = "sink_name=null format=s16le rate=44100 channels=1" + (
+            "" if rewinds else " norewinds=1")
+        self.suspend_after = suspend_after
         super().__init__(session)
-        # The sink is told not to rewind: a sink that takes back what it has
-        # rendered to mix a new stream in early has already passed the old
-        # render to its monitor, which then loses the new sound's start.
-        self.process = session.spawn([
-            "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-            "-L", "module-null-sink sink_name=null format=s16le rate=44100 channels=1 norewinds=1",
-            "-L", "module-native-protocol-unix auth-anonymous=1"], env=self.env)
+
+    def start(self):
+        modules = [f"module-null-sink {self.sink_arguments}",
+                   "module-native-protocol-unix auth-anonymous=1"]
+        if self.suspend_after is not None:
+            modules.append(f"module-suspend-on-idle timeout={self.suspend_after}")
+        self._spawn(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                     "--use-pid-file=no", *(arg for m in modules for arg in ("-L", m))])
         self._wait_until_ready()
 
     @property
     def protocol_pid(self):
-        return self.process.pid
+        return self.processes[0].pid
 
 
 class PipeWire(SoundServer):
@@ -72,23 +134,18 @@ class PipeWire(SoundServer):
     through the PulseAudio service and made the default."""
 
     name = "pipewire"
+    programs = ("pipewire", "wireplumber", "pipewire-pulse")
 
-    def __init__(self, session):
-        super().__init__(session)
+    def start(self):
         # No X display: PipeWire would load its X11 bell module there.
         self.env["DISPLAY"] = ""
-        runtime = session.env["XDG_RUNTIME_DIR"]
-        session.spawn(["pipewire"], env=self.env)
-        wait_for("pipewire's socket", lambda: os.path.exists(os.path.join(runtime, "pipewire-0")))
-        session.spawn(["wireplumber"], env=self.env)
-        self.pulse = session.spawn(["pipewire-pulse"], env=self.env)
+        socket = os.path.join(self.session.env["XDG_RUNTIME_DIR"], "pipewire-0")
+        self._spawn(["pipewire"])
+        wait_for("pipewire's socket", lambda: os.path.exists(socket))
+        self._spawn(["wireplumber"])
+        self.pulse = self._spawn(["pipewire-pulse"])
         wait_for("pipewire-pulse", lambda: self.pactl("info").returncode == 0, 20)
-        self.pactl("load-module", "module-null-sink", "sink_name=null").check_returncode()
-        # The module is loaded before its node is a sink the server knows by
-        # name; until then setting it as the default fails.
-        wait_for("the null sink as the default",
-                 lambda: self.pactl("set-default-sink", "null").returncode == 0, 20)
-        self._wait_until_ready()
+        self.plug_sink()
 
     @property
     def protocol_pid(self):
@@ -96,6 +153,12 @@ class PipeWire(SoundServer):
 
 
 SERVERS = {"pulseaudio": PulseAudio, "pipewire": PipeWire}
+
+
+def address(session):
+    """Where a session's sound server serves the PulseAudio protocol, known
+    before it runs."""
+    return f"unix:{session.env['XDG_RUNTIME_DIR']}/pulse/native"
 
 
 class Recorder:
@@ -108,9 +171,7 @@ class Recorder:
         self.path = path
         self.session = server.session
         with open(path, "wb") as raw:
-            self.process = server.session.spawn(
-                ["parec", "-d", "null.monitor", "--raw", *FORMAT, "--latency-msec=5"],
-                env=server.env, log="parec", stdout=raw)
+            self.process = parec(server, raw)
         wait_for("the monitor recording", lambda: os.path.getsize(path) > 0, 20)
 
     def size(self):
@@ -141,6 +202,14 @@ class Recorder:
 
     def stop(self):
         self.session.stop(self.process)
+
+
+def parec(server, output):
+    """Starts recording the null sink's monitor into `output` (a file or a
+    descriptor) as raw 16-bit mono at 44.1 kHz."""
+    return server.session.spawn(
+        ["parec", "-d", "null.monitor", "--raw", *FORMAT, "--latency-msec=5"],
+        env=server.env, log="parec", stdout=output)
 
 
 def wav_data(path):

@@ -1,16 +1,23 @@
 // The player against the two sound servers a Linux desktop runs, each
-// started privately by the test: PulseAudio (with either kind of NullSink),
-// and PipeWire with WirePlumber and pipewire-pulse. What reaches the null
-// sink is recorded from its monitor. PipeWire resamples, so sounds are
+// started for the test by the harness it runs under: PulseAudio (with a null
+// sink that does not rewind, and with one that does), and PipeWire with
+// WirePlumber and pipewire-pulse. What reaches the null sink is recorded
+// from its monitor. PipeWire resamples, so sounds are
 // recognised here as bursts of sound of the right length rather than
 // sample by sample (ExactOutput does that on PulseAudio).
 #include "platform/sound/WavPlayer.h"
-#include "support/SoundServers.h"
+#include "support/Harness.h"
+#include "support/MonitorRecorder.h"
+#include "support/SoundServer.h"
 #include "support/TestFiles.h"
+#include "support/ThreadActivity.h"
+#include "support/WaitUntil.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -24,18 +31,42 @@ using namespace tonpara_test;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
+// PulseAudio's null sink in the player's own format (44.1 kHz mono 16-bit),
+// so that its monitor hears exactly what was played, either
+// - told not to rewind. A sink that takes back what it has rendered in order
+//   to mix a new stream in early plays the result, but its monitor has
+//   already passed the old render on and loses the first milliseconds of the
+//   new one, so sample-exact checks want this kind. It also renders only a
+//   short way ahead (about 50 ms), whatever its streams ask; or
+// - rewinding, as the module comes and as PulseAudio loads it by itself when
+//   a machine has no sound card ("Dummy Output"). While no stream asks for a
+//   short latency it renders two seconds ahead, and a stream that arrives
+//   then asks for one so short that the sink may take back only a few
+//   milliseconds of that: a fresh stream after the sink resumed from
+//   suspension is read only once those two seconds have passed.
+// PulseAudio suspends the sink after one second without a stream (a
+// desktop waits five).
 enum class ServerKind { PulseAudio, PulseAudioRewinding, PipeWire };
 
+struct ServerCase {
+    ServerKind kind;
+    const char* name;
+    const char* startRequest; // how the harness is asked for the server
+};
+
+constexpr ServerCase kServerCases[] = {
+    {ServerKind::PulseAudio, "PulseAudio", "pulseaudio suspend-after=1"},
+    {ServerKind::PulseAudioRewinding, "PulseAudioRewinding", "pulseaudio rewinds suspend-after=1"},
+    {ServerKind::PipeWire, "PipeWire", "pipewire"},
+};
+
+const ServerCase& serverCase(ServerKind kind) {
+    return *std::find_if(std::begin(kServerCases), std::end(kServerCases),
+                         [kind](const ServerCase& c) { return c.kind == kind; });
+}
+
 std::string kindName(ServerKind kind) {
-    switch (kind) {
-    case ServerKind::PulseAudio:
-        return "PulseAudio";
-    case ServerKind::PulseAudioRewinding:
-        return "PulseAudioRewinding";
-    case ServerKind::PipeWire:
-        return "PipeWire";
-    }
-    return "";
+    return serverCase(kind).name;
 }
 
 std::string testName(const ::testing::TestParamInfo<ServerKind>& info) {
@@ -81,32 +112,19 @@ protected:
     static constexpr double kToneSeconds = 0.1;
 
     void SetUp() override {
-        std::vector<const char*> programs = {"pactl", "parec"};
-        if (GetParam() != ServerKind::PipeWire) {
-            programs.push_back("pulseaudio");
-        } else {
-            programs.insert(programs.end(),
-                            {"pipewire", "wireplumber", "pipewire-pulse", "dbus-daemon"});
-        }
-        for (const char* program : programs) {
-            if (!haveProgram(program)) {
-                GTEST_SKIP() << program << " is not installed";
-            }
+        if (!Harness::present()) {
+            GTEST_SKIP() << Harness::absence();
         }
         savedCwd_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_.path());
         // Tones that never pass through silence, told apart by length.
         writeTone("tone.wav", kToneSeconds, 3000);
         writeTone("long.wav", 2.5 * kToneSeconds, -6000);
-        if (GetParam() == ServerKind::PulseAudio) {
-            server_ = std::make_unique<PulseAudioServer>(dir_ / "server");
-        } else if (GetParam() == ServerKind::PulseAudioRewinding) {
-            server_ = std::make_unique<PulseAudioServer>(dir_ / "server", NullSink::Rewinds);
-        } else {
-            server_ = std::make_unique<PipeWireServer>(dir_ / "server");
+        try {
+            server_ = std::make_unique<SoundServer>(serverCase(GetParam()).startRequest);
+        } catch (const Harness::ProgramMissing& missing) {
+            GTEST_SKIP() << missing.what();
         }
-        server_->start();
-        server_->useFromThisProcess();
     }
 
     void TearDown() override {
@@ -124,7 +142,7 @@ protected:
     }
 
     std::unique_ptr<MonitorRecorder> record() {
-        return std::make_unique<MonitorRecorder>(*server_, dir_ / "parec.log");
+        return std::make_unique<MonitorRecorder>();
     }
 
     // What a recorder heard from sample `from` on, once the last sound's end
@@ -194,17 +212,12 @@ TEST_P(RealServer, SoundComesBackAfterServerRestart) {
 TEST_P(RealServer, SoundComesBackAfterTheSinkIsReplugged) {
     platform::WavPlayer player;
     player.playSync("tone.wav");
-    ASSERT_TRUE(server_->unplugSink());
+    ASSERT_NO_THROW(server_->unplugSink());
     const auto start = Clock::now();
     player.playSync("long.wav");
     EXPECT_LT(Clock::now() - start, 1s);
-    ASSERT_TRUE(server_->plugSink());
-    ASSERT_TRUE(waitUntil(
-        [this] {
-            const auto info = server_->pactl("info");
-            return info && info->find("Default Sink: null") != std::string::npos;
-        },
-        5000ms));
+    // Back once the server names it as its default sink.
+    ASSERT_NO_THROW(server_->plugSink());
     // WirePlumber may still move streams about while it takes in the new
     // default sink; a learner does not type within a moment of plugging in.
     std::this_thread::sleep_for(300ms);
@@ -219,7 +232,7 @@ TEST_P(RealServer, StalledServerIsABoundedWaitThenRecovers) {
     auto recorder = record();
     platform::WavPlayer player;
     player.playSync("tone.wav");
-    server_->pause();
+    server_->freeze();
     const auto start = Clock::now();
     player.playSync("tone.wav");
     const auto waited = Clock::now() - start;
@@ -230,7 +243,7 @@ TEST_P(RealServer, StalledServerIsABoundedWaitThenRecovers) {
     player.playSync("tone.wav");
     player.playSync("tone.wav");
     const auto burstWaited = Clock::now() - burst;
-    server_->resume();
+    server_->thaw();
     EXPECT_LT(waited, 1500ms);
     EXPECT_LT(burstWaited, 250ms);
     // Whatever the thawed server still makes of the stalled sound, the next
@@ -261,7 +274,8 @@ TEST_P(RealServer, IdlePlayerHoldsNoStreamAndWakesNoThread) {
         player.playSync("tone.wav");
         // The check below has teeth: right after a sound the stream is there.
         EXPECT_EQ(server_->playbackStreams(), 1);
-        EXPECT_EQ(heard(*recorder).size(), 2u);
+        const auto lengths = heard(*recorder);
+        EXPECT_EQ(lengths.size(), 2u) << "sounds heard: " << ::testing::PrintToString(lengths);
     }
     std::this_thread::sleep_for(1850ms);
     EXPECT_EQ(server_->playbackStreams(), 0);

@@ -1,10 +1,13 @@
 // The player against a private PulseAudio server whose null sink runs in
-// the player's own format (44.1 kHz mono 16-bit), so the sink's monitor,
-// recorded with parec, holds exactly the samples played. Each test starts
-// its own server and points the player at it before the player connects.
+// the player's own format (44.1 kHz mono 16-bit) and does not rewind, so the
+// sink's monitor, recorded with parec, holds exactly the samples played.
+// Each test asks the harness it runs under for its own server, which the
+// player finds through PULSE_SERVER.
 #include "platform/sound/WavPlayer.h"
 
-#include "support/SoundServers.h"
+#include "support/Harness.h"
+#include "support/MonitorRecorder.h"
+#include "support/SoundServer.h"
 #include "support/TestFiles.h"
 
 #include <algorithm>
@@ -26,17 +29,17 @@ using Samples = std::vector<std::int16_t>;
 class ExactOutput : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* program : {"pulseaudio", "pactl", "parec"}) {
-            if (!haveProgram(program)) {
-                GTEST_SKIP() << program << " is not installed";
-            }
+        if (!Harness::present()) {
+            GTEST_SKIP() << Harness::absence();
         }
         savedCwd_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_.path());
-        server_.emplace(dir_ / "server");
-        server_->start();
-        server_->useFromThisProcess();
-        recorder_.emplace(*server_, dir_ / "parec.log");
+        try {
+            server_.emplace("pulseaudio suspend-after=1");
+        } catch (const Harness::ProgramMissing& missing) {
+            GTEST_SKIP() << missing.what();
+        }
+        recorder_.emplace();
     }
     void TearDown() override {
         recorder_.reset();
@@ -69,7 +72,7 @@ protected:
 
     TempDir dir_;
     std::filesystem::path savedCwd_;
-    std::optional<PulseAudioServer> server_;
+    std::optional<SoundServer> server_;
     std::optional<MonitorRecorder> recorder_;
 };
 

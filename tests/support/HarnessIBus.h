@@ -4,7 +4,7 @@
 // variables the harness hands over, IBUS_ADDRESS and IBUS_DAEMON_PID; asked
 // through gdbus; frozen with SIGSTOP and thawed again by its process id.
 // The harness ends it with the test, whatever state the test left it in.
-#include "support/SoundServers.h" // runCommand
+#include "support/ChildProcess.h" // runCommand
 
 #include <csignal>
 #include <cstdlib>
