@@ -3,7 +3,9 @@
 add_library(tonpara_options INTERFACE)
 target_compile_options(tonpara_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
-  -Wcast-align -Wunused -Woverloaded-virtual -Wconversion -Wsign-conversion
+  -Wcast-align -Wunused -Woverloaded-virtual -Wsign-conversion
+  # Off where a target says it expands Qt 6.8's QTRY_ macros (tests/CMakeLists.txt).
+  $<$<NOT:$<BOOL:$<TARGET_PROPERTY:TONPARA_EXPANDS_QT_TRY>>>:-Wconversion>
   -Wnull-dereference -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(tonpara_options INTERFACE -Wduplicated-cond -Wlogical-op)

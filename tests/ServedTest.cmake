@@ -17,13 +17,15 @@ function(tonpara_served_test)
   if(arg_SKIP_MESSAGE)
     string(APPEND skipped "|${arg_SKIP_MESSAGE}")
   endif()
-  if(TONPARA_E2E_PYTHON AND _e2e_python_modules EQUAL 0)
+  if(TONPARA_E2E_PYTHON AND _e2e_python_session_result EQUAL 0)
     add_test(NAME ${arg_NAME}
       COMMAND ${TONPARA_E2E_PYTHON} ${PROJECT_SOURCE_DIR}/tests/harness serve ${arg_SERVE}
               -- ${arg_COMMAND})
   else()
     add_test(NAME ${arg_NAME} COMMAND ${CMAKE_COMMAND} -E echo
       "SKIPPED: the harness needs /usr/bin/python3 with the Python modules gi and Atspi")
+    set_property(GLOBAL APPEND PROPERTY TONPARA_E2E_LEFT_OUT
+                 "${arg_NAME} (the harness needs /usr/bin/python3 with gi and Atspi)")
   endif()
   set_tests_properties(${arg_NAME} PROPERTIES LABELS "${arg_LABELS}" SKIP_RETURN_CODE 77
     SKIP_REGULAR_EXPRESSION "${skipped}")

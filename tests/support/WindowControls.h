@@ -18,8 +18,10 @@ namespace tonpara_test {
 // scroll area.
 inline QWidget* findControl(const QWidget& window, std::string_view name) {
     if (name == "Form1") {
-        const auto* scroll = window.findChild<QScrollArea*>();
-        return scroll != nullptr ? scroll->widget() : nullptr;
+        if (const auto* scroll = window.findChild<QScrollArea*>()) {
+            return scroll->widget();
+        }
+        return nullptr;
     }
     return window.findChild<QWidget*>(
         QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
