@@ -18,7 +18,11 @@ namespace tonpara_test {
 // scroll area.
 inline QWidget* findControl(const QWidget& window, std::string_view name) {
     if (name == "Form1") {
-        if (const auto* scroll = window.findChild<QScrollArea*>()) {
+        // The scroll area's own surface, looked up among its children rather
+        // than through a pointer to the area: GCC 14 at -O2, inlining this
+        // into a caller, reported a null dereference of the area right after
+        // it had been checked.
+        for (const QScrollArea* scroll : window.findChildren<QScrollArea*>()) {
             return scroll->widget();
         }
         return nullptr;
