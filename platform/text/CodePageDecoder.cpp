@@ -141,7 +141,7 @@ void decomposeHebrewPresentationForms(std::string& out, std::size_t from) {
 } // namespace
 
 CodePageDecoder::CodePageDecoder(int codePage)
-    : converter_(nullptr), decomposesHebrew_(codePage == 1255) {
+    : converter_(nullptr), codePage_(codePage), decomposesHebrew_(codePage == 1255) {
     const std::string name(iconvNameOfCodePage(codePage));
     if (name.empty()) {
         throw TextDecodingError("no converter for code page " + std::to_string(codePage));
@@ -184,8 +184,17 @@ void CodePageDecoder::decode(std::string_view bytes, std::string& out) {
                         kReplacementCharacter.size());
             used += kReplacementCharacter.size();
             if (inLeft > 0 && !convertsFromHere(cd, in, inLeft)) {
-                ++in;
-                --inLeft;
+                // An unassigned pair is one bad character. glibc 2.41's CP949
+                // stops on its lead byte, where 2.36 stepped over the pair;
+                // skipping the lead alone would let the trail byte start a
+                // character with the byte after it and invent a letter.
+                const std::size_t bad =
+                    inLeft > 1 && isDoubleBytePair(codePage_, static_cast<unsigned char>(in[0]),
+                                                   static_cast<unsigned char>(in[1]))
+                        ? 2
+                        : 1;
+                in += bad;
+                inLeft -= bad;
             }
         } else {
             throw TextDecodingError(std::string("iconv failed: ") + std::strerror(errno));

@@ -26,7 +26,9 @@ public:
 
     // Appends the decoded bytes to `out`. A byte that does not start a valid
     // character, or a lead byte cut off at the end, gives one U+FFFD and
-    // decoding goes on with the next byte. A Hebrew letter and its points
+    // decoding goes on with the next byte; a pair of a double-byte code page
+    // that its table leaves unassigned (a lead byte, then a trail byte above
+    // ASCII) gives one U+FFFD for both. A Hebrew letter and its points
     // come out as letter and points, never as one presentation form. Each
     // call starts afresh: no shift state or held-back letter carries over
     // into the next.
@@ -34,6 +36,7 @@ public:
 
 private:
     void* converter_;       // iconv_t, kept opaque so callers need not see <iconv.h>
+    int codePage_;
     bool decomposesHebrew_; // CP1255: letters and points come out apart
 };
 

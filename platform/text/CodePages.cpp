@@ -1,5 +1,6 @@
 #include "platform/text/CodePages.h"
 
+#include <algorithm>
 #include <array>
 
 namespace platform {
@@ -28,7 +29,43 @@ constexpr std::array kCodePages{
     CodePageName{51932, "EUC-JP"},     CodePageName{65001, "UTF-8"},
 };
 
+struct ByteRange {
+    unsigned char first;
+    unsigned char last;
+
+    constexpr bool holds(unsigned char byte) const { return byte >= first && byte <= last; }
+};
+
+struct DoubleByteShape {
+    int codePage;
+    std::array<ByteRange, 3> leads; // unused ones empty (first > last)
+    ByteRange trailsAboveAscii;
+};
+
+constexpr ByteRange kNone{0xFF, 0x00};
+
+constexpr std::array kDoubleByteShapes{
+    DoubleByteShape{932, {ByteRange{0x81, 0x9F}, ByteRange{0xE0, 0xFC}, kNone}, {0x80, 0xFC}},
+    DoubleByteShape{936, {ByteRange{0x81, 0xFE}, kNone, kNone}, {0x80, 0xFE}},
+    DoubleByteShape{949, {ByteRange{0x81, 0xFE}, kNone, kNone}, {0x81, 0xFE}},
+    DoubleByteShape{950, {ByteRange{0x81, 0xFE}, kNone, kNone}, {0xA1, 0xFE}},
+    DoubleByteShape{1361,
+                    {ByteRange{0x84, 0xD3}, ByteRange{0xD8, 0xDE}, ByteRange{0xE0, 0xF9}},
+                    {0x81, 0xFE}},
+};
+
 } // namespace
+
+bool isDoubleBytePair(int codePage, unsigned char lead, unsigned char trail) {
+    for (const DoubleByteShape& shape : kDoubleByteShapes) {
+        if (shape.codePage == codePage) {
+            const bool isLead = std::any_of(shape.leads.begin(), shape.leads.end(),
+                                            [lead](ByteRange range) { return range.holds(lead); });
+            return isLead && shape.trailsAboveAscii.holds(trail);
+        }
+    }
+    return false;
+}
 
 std::string_view iconvNameOfCodePage(int codePage) {
     for (const CodePageName& entry : kCodePages) {

@@ -73,9 +73,11 @@ TEST(CodePageDecoder, GrowsAndKnowsItsLimits) {
     EXPECT_THROW(platform::CodePageDecoder(4242), platform::TextDecodingError);
 }
 
-// glibc's CP949 converter steps over an invalid pair by itself, even when it
-// ends the input; each bad sequence must still give one U+FFFD and cost no
-// good character, and the decoder must never read past the end.
+// glibc 2.36's CP949 converter steps over an invalid pair by itself, even
+// when it ends the input, and 2.41's stops on its lead byte; either way each
+// bad sequence must give one U+FFFD and cost no good character, its trail
+// byte must not start a character of its own, and the decoder must never
+// read past the end.
 TEST(CodePageDecoder, InvalidSequencesCostNoGoodCharacter) {
     const struct {
         int codePage;
@@ -92,6 +94,11 @@ TEST(CodePageDecoder, InvalidSequencesCostNoGoodCharacter) {
          "\x82\x20"
          "a\x82",
          "\uFFFD a\uFFFD"},
+        // An unassigned pair whose trail byte alone is a half-width katakana.
+        {932,
+         "\x81\xAD"
+         "a",
+         "\uFFFDa"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.codePage);
