@@ -37,6 +37,7 @@ this machine lacks (the test skips), or "error WHAT". The harness exits with
 COMMAND's status, once every process is ended and reaped.
 """
 
+import fcntl
 import os
 import select
 import shutil
@@ -49,6 +50,7 @@ from .session import Session
 from .sound import SERVERS, PulseAudio, address, parec
 
 CONTROL_VARIABLE = "TONPARA_HARNESS"
+PIPE_BYTES = 1 << 20  # 11.9 s of the recording's 16-bit mono at 44.1 kHz
 
 # What each server needs: programs looked up on the test's PATH (and in
 # /usr/libexec), and files.
@@ -245,6 +247,13 @@ class SoundControl:
         # the test opens the pipe, and the test's reader sees the pipe's end
         # once parec ends.
         output = os.open(path, os.O_RDWR)
+        # Room for seconds of sound: a pipe's 64 KB hold 0.7 s, and a test's
+        # reader held up that long on a busy machine would stall parec, whose
+        # server then drops what the monitor heard meanwhile.
+        try:
+            fcntl.fcntl(output, fcntl.F_SETPIPE_SZ, PIPE_BYTES)
+        except OSError:
+            pass  # the system's limit is lower; the default size still works
         try:
             self.recorders[str(self.serial)] = parec(self.server, output)
         finally:
