@@ -73,7 +73,15 @@ def size_of(session, window):
 
 
 def is_main_window(width, height, title):
-    return title == PEER_TITLE and width >= MAIN_WINDOW[0] and height >= MAIN_WINDOW[1]
+    # TIPP10 3.3 (Debian 13) leaves its main window's title empty.
+    return title in (PEER_TITLE, "") and width >= MAIN_WINDOW[0] and height >= MAIN_WINDOW[1]
+
+
+def main_windows_shown(session):
+    """The visible windows of main-window size; every top-level window of
+    Qt's has a class, whatever its title."""
+    shown = session.run(["xdotool", "search", "--onlyvisible", "--class", "."]).stdout.split()
+    return [w for w in shown if is_main_window(*size_of(session, w), "")]
 
 
 def shows_main_window(figures):
@@ -117,7 +125,7 @@ def prepare_peer_home(session, home, env, log):
             time.sleep(0.5)
         # Its main window follows; the settings below, written as the choice
         # is made, are what tells that the first run is done.
-        wait_for("TIPP10's main window", lambda: windows_named(session, f"^{PEER_TITLE}$"), 60)
+        wait_for("TIPP10's main window", lambda: main_windows_shown(session), 60)
     finally:
         session.stop(peer, grace=30)
     if settings.exists() and "check_illustration=false" in settings.read_text():
