@@ -24,7 +24,7 @@ constexpr std::size_t kWriteAheadBytes = std::size_t{kPlaybackRate} * kFrameByte
 // before the caller asks it where it stands. A sink that plays at once
 // reports it within a few milliseconds of the last sample, on PulseAudio
 // and PipeWire alike.
-constexpr auto kEndMargin = std::chrono::milliseconds(50);
+constexpr auto kEndMargin = std::chrono::milliseconds(2);
 // The most we believe a server that says our sound is still ahead of it;
 // a sink renders at most about two seconds ahead.
 constexpr auto kLongestBehind = std::chrono::seconds(5);
@@ -372,26 +372,57 @@ struct PulseOutput::Impl {
         }
         const bool ended = reported(&Impl::ended_);
         const bool answered = reported(&Impl::answered_);
-        if (!ended && answered) {
-            leaveToServer(length);
-        }
+        const Clock::duration toEnd = answered ? timeToEnd(length) : Clock::duration{};
         pa_threaded_mainloop_unlock(loop_);
-        if (ended || answered) {
+        if (ended) {
             return PlayResult::Played;
+        }
+        if (answered) {
+            return awaitNearEnd(toEnd, deadline);
         }
         const bool stalled = request != nullptr && timedOut(&Impl::answered_);
         close();
         return stalled ? PlayResult::TimedOut : PlayResult::Failed;
     }
 
-    // With the loop's lock held, for a sound whose end the server has yet to
-    // reach: hands over the rest of it at once, so that nothing of the
-    // caller's is needed once play() returns, and notes when the server
-    // expects to be done with it, from the timing it has just sent.
-    void leaveToServer(Clock::duration length) {
-        writeMore(static_cast<std::size_t>(-1));
-        pending_ = {};
-        Clock::duration behind = length;
+    // The server answers and says how far it is from the sound's end. One
+    // only a little behind, as PipeWire often is with the first sound after
+    // a pause on a busy machine, ends it before the deadline: waiting for
+    // that keeps the caller's pause before its next sound, which would
+    // otherwise follow this one after no more than the padding. One further
+    // behind is left to play the sound on its own.
+    PlayResult awaitNearEnd(Clock::duration toEnd, Clock::time_point deadline) {
+        const auto expectedEnd = Clock::now() + toEnd + kEndMargin;
+        const bool near = expectedEnd <= deadline;
+        if (near && waitFor(&Impl::ended_, expectedEnd)) {
+            return PlayResult::Played;
+        }
+        pa_threaded_mainloop_lock(loop_);
+        bool failed = false;
+        bool ended = false;
+        {
+            const std::lock_guard lock(mutex_);
+            failed = failed_;
+            ended = ended_;
+        }
+        if (!failed && !ended) {
+            // Past the time it gave, the server is late by its own word;
+            // the sound is as good as over for the idle close.
+            leaveToServer(near ? Clock::duration{} : toEnd);
+        }
+        pa_threaded_mainloop_unlock(loop_);
+        if (failed) {
+            close();
+            return PlayResult::Failed;
+        }
+        return PlayResult::Played;
+    }
+
+    // With the loop's lock held: how long until the server reaches the end
+    // of the sound under way, from the timing it last sent, or `otherwise`
+    // without one.
+    Clock::duration timeToEnd(Clock::duration otherwise) const {
+        Clock::duration behind = otherwise;
         if (const pa_timing_info* timing = pa_stream_get_timing_info(stream_);
             timing != nullptr && !timing->read_index_corrupt && timing->read_index >= 0) {
             const std::uint64_t unread =
@@ -399,7 +430,17 @@ struct PulseOutput::Impl {
             behind =
                 std::chrono::microseconds(timing->sink_usec + pa_bytes_to_usec(unread, &kSpec));
         }
-        busyUntil_ = Clock::now() + std::min<Clock::duration>(behind, kLongestBehind);
+        return std::min<Clock::duration>(behind, kLongestBehind);
+    }
+
+    // With the loop's lock held, for a sound whose end the server has yet to
+    // reach, `toEnd` from now: hands over the rest of it at once, so that
+    // nothing of the caller's is needed once play() returns, and notes when
+    // the server expects to be done with it.
+    void leaveToServer(Clock::duration toEnd) {
+        writeMore(static_cast<std::size_t>(-1));
+        pending_ = {};
+        busyUntil_ = Clock::now() + toEnd;
     }
 
     void close() {

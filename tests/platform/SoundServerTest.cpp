@@ -79,30 +79,56 @@ void PrintTo(ServerKind kind, std::ostream* out) {
 
 // Runs of sound in a recording: samples louder than a threshold, with gaps
 // shorter than 50 ms inside one run (a loaded machine may drop a moment of
-// sound; a cut that matters shows in the length). Lengths in seconds.
+// sound; a cut that matters shows in the length). The test tones sit on
+// either side of zero, so a run also ends where the sound swings to the
+// other side and stays there for 10 ms (a resampler rings for less): a
+// sound a server plays late, with the next one right behind it, is still
+// told apart from it. Lengths in seconds.
 std::vector<double> soundLengths(const std::vector<std::int16_t>& samples) {
     constexpr int kThreshold = 500;
     constexpr std::size_t kGap = MonitorRecorder::kRate / 20;
+    constexpr std::size_t kSwing = MonitorRecorder::kRate / 100;
     std::vector<double> lengths;
     std::size_t start = 0;
     std::size_t last = 0;
     bool inSound = false;
+    bool positive = false;
+    std::size_t swungFor = 0;
+    const auto endRun = [&](std::size_t end) {
+        lengths.push_back(static_cast<double>(end + 1 - start) / MonitorRecorder::kRate);
+    };
     for (std::size_t i = 0; i < samples.size(); ++i) {
         if (std::abs(int{samples[i]}) <= kThreshold) {
             continue;
         }
+        const bool samplePositive = samples[i] > 0;
         if (inSound && i - last > kGap) {
-            lengths.push_back(static_cast<double>(last + 1 - start) / MonitorRecorder::kRate);
+            endRun(last);
             inSound = false;
+        }
+        if (inSound && samplePositive != positive) {
+            if (++swungFor == kSwing) {
+                // A run this short before the swing was the new sound's
+                // onset ringing, not a sound of its own.
+                if (i + 1 - start >= 2 * kSwing) {
+                    endRun(i - kSwing);
+                    start = i + 1 - kSwing;
+                }
+                positive = samplePositive;
+                swungFor = 0;
+            }
+        } else {
+            swungFor = 0;
         }
         if (!inSound) {
             start = i;
             inSound = true;
+            positive = samplePositive;
         }
         last = i;
     }
     if (inSound) {
-        lengths.push_back(static_cast<double>(last + 1 - start) / MonitorRecorder::kRate);
+        endRun(last);
     }
     return lengths;
 }
@@ -117,7 +143,7 @@ protected:
         }
         savedCwd_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_.path());
-        // Tones that never pass through silence, told apart by length.
+        // Tones that never pass through silence, told apart by length and by the side of zero they sit on.
         writeTone("tone.wav", kToneSeconds, 3000);
         writeTone("long.wav", 2.5 * kToneSeconds, -6000);
         try {
@@ -311,16 +337,17 @@ TEST_P(RealServer, SoundsAfterTheSinkSuspendedAreNeitherHeldUpNorLost) {
     player.playSync("tone.wav");
     const auto bothTook = Clock::now() - start;
     // On the other sinks both have been heard by now, before any recorder
-    // could start; on the rewinding one they are still to come, with only
-    // the padding between them.
+    // could start; on the rewinding one they are still to come.
     auto recorder = record();
     std::vector<double> expected = {kToneSeconds};
     if (GetParam() == ServerKind::PulseAudioRewinding) {
-        expected.insert(expected.begin(), 3.5 * kToneSeconds);
+        expected.insert(expected.begin(), {2.5 * kToneSeconds, kToneSeconds});
         recorder->catchUp(4 * kToneSeconds);
     }
     player.playSync("tone.wav");
-    const auto margin = 200ms;
+    // A server a little behind is waited for, within a quarter second past
+    // the sound's length; the rewinding sink, seconds behind, is not.
+    const auto margin = 300ms;
     EXPECT_LT(longTook, std::chrono::duration<double>(2.5 * kToneSeconds) + margin);
     EXPECT_LT(bothTook, std::chrono::duration<double>(3.5 * kToneSeconds) + 2 * margin);
     expectLengths(heard(*recorder), expected);
