@@ -297,7 +297,7 @@ TEST_P(RealServer, IdlePlayerHoldsNoStreamAndWakesNoThread) {
         auto recorder = record();
         player.playSync("tone.wav");
         std::this_thread::sleep_for(100ms);
-        player.playSync("tone.wav");
+        player.playSync("long.wav");
         // The check below has teeth: right after a sound the stream is there.
         EXPECT_EQ(server_->playbackStreams(), 1);
         const auto lengths = heard(*recorder);
