@@ -5,6 +5,7 @@
 #include "LiveIBus.h"
 #include "platform/inputmethod/IBusClient.h"
 #include "platform/inputmethod/JapaneseEngineSelection.h"
+#include "platform/inputmethod/OwnedFd.h"
 #include "support/TestFiles.h"
 
 #include <chrono>
@@ -14,7 +15,6 @@
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <unistd.h>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -34,31 +34,24 @@ std::chrono::milliseconds since(IBusClient::Clock::time_point start) {
 class SilentSocket {
 public:
     // A path, or with `abstract` a name in the abstract namespace.
-    SilentSocket(const std::string& name, bool abstract) : abstract_(abstract), name_(name) {
-        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    SilentSocket(const std::string& name, bool abstract)
+        : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)), abstract_(abstract), name_(name) {
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::memcpy(address.sun_path + (abstract ? 1 : 0), name.data(), name.size());
         const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) +
                                                    (abstract ? 1 : 0) + name.size() +
                                                    (abstract ? 0 : 1));
-        listening_ = fd_ >= 0 &&
-                     ::bind(fd_, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
-                     ::listen(fd_, 16) == 0;
+        listening_ = fd_ &&
+                     ::bind(fd_.get(), reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
+                     ::listen(fd_.get(), 16) == 0;
     }
-    ~SilentSocket() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    SilentSocket(const SilentSocket&) = delete;
-    SilentSocket& operator=(const SilentSocket&) = delete;
 
     bool listening() const { return listening_; }
     std::string address() const { return (abstract_ ? "unix:abstract=" : "unix:path=") + name_; }
 
 private:
-    int fd_ = -1;
+    platform::OwnedFd fd_;
     bool listening_ = false;
     bool abstract_;
     std::string name_;

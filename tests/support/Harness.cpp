@@ -1,5 +1,7 @@
 #include "support/Harness.h"
 
+#include "platform/inputmethod/OwnedFd.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -14,22 +16,6 @@ namespace {
 
 constexpr const char* kControlVariable = "TONPARA_HARNESS";
 
-class Socket {
-public:
-    Socket() : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
-    ~Socket() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 std::string exchange(const std::string& request) {
     const char* path = std::getenv(kControlVariable);
     if (path == nullptr) {
@@ -41,16 +27,16 @@ std::string exchange(const std::string& request) {
         throw std::runtime_error(std::string("the harness's socket path is too long: ") + path);
     }
     std::strcpy(address.sun_path, path);
-    Socket connection;
-    if (connection.fd() < 0 ||
-        ::connect(connection.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) !=
+    const platform::OwnedFd connection(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!connection ||
+        ::connect(connection.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) !=
             0) {
         throw std::runtime_error("cannot reach the harness at " + std::string(path) + ": " +
                                  std::strerror(errno));
     }
     const std::string line = request + "\n";
     for (std::size_t sent = 0; sent < line.size();) {
-        const ssize_t n = ::send(connection.fd(), line.data() + sent, line.size() - sent,
+        const ssize_t n = ::send(connection.get(), line.data() + sent, line.size() - sent,
                                  MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) {
             continue;
@@ -65,7 +51,7 @@ std::string exchange(const std::string& request) {
     std::string answer;
     char buffer[512];
     while (answer.empty() || answer.back() != '\n') {
-        const ssize_t n = ::recv(connection.fd(), buffer, sizeof buffer, 0);
+        const ssize_t n = ::recv(connection.get(), buffer, sizeof buffer, 0);
         if (n < 0 && errno == EINTR) {
             continue;
         }
