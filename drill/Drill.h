@@ -15,8 +15,6 @@ class Drill {
 public:
     Drill(WindowPort& window, SoundPort& sound, RandomPort& random);
 
-    const DrillState& state() const { return state_; }
-
     // First activation of the window.
     void FormActivate();
 

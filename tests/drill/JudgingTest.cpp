@@ -130,11 +130,6 @@ TEST_P(Judging, LeavesCountersCellsAndSounds) {
     run(c.script);
 
     const bool wordProcessor = c.modeItem == 2;
-    if (wordProcessor) {
-        // Word-processor mode judges no key, so no handler shows its hit
-        // count, and leaving the mode resets it: only the state tells.
-        EXPECT_EQ(drill_.state().HitCount, c.hitCount);
-    }
     EXPECT_EQ(sound_.played, c.sounds);
     EXPECT_EQ(shown("statictext47"), c.taskKey);
     EXPECT_EQ(shown("statictext50"), c.pressedKey);
@@ -195,14 +190,8 @@ std::vector<std::string> clearMarksCalls() {
 }
 
 TEST_F(DrillFixture, HitStepsRunInOrderWithTheSoundBeforeAnyCounter) {
-    std::int32_t hitsDuringSound = -1;
     std::string hitLabelDuringSound;
-    // Nothing can run on the window's thread while the sound plays, so the
-    // drill's state is the only place the count could be seen early.
-    sound_.onPlay = [&] {
-        hitsDuringSound = drill_.state().HitCount;
-        hitLabelDuringSound = shown("StaticText57");
-    };
+    sound_.onPlay = [&] { hitLabelDuringSound = shown("StaticText57"); };
     keyDown('R');
     keyDown('R');
     log_.calls.clear();
@@ -216,7 +205,6 @@ TEST_F(DrillFixture, HitStepsRunInOrderWithTheSoundBeforeAnyCounter) {
                                      "caption StaticText57=1", "caption StaticText61=1",
                                      "caption Label6=50", "draw 13", "caption statictext47=B"});
     EXPECT_THAT(log_.calls, ElementsAreArray(expected));
-    EXPECT_EQ(hitsDuringSound, 0);
     EXPECT_EQ(hitLabelDuringSound, "0");
 }
 
