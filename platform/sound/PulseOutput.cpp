@@ -24,7 +24,7 @@ constexpr std::size_t kWriteAheadBytes = std::size_t{kPlaybackRate} * kFrameByte
 // before the caller asks it where it stands. A sink that plays at once
 // reports it within a few milliseconds of the last sample, on PulseAudio
 // and PipeWire alike.
-constexpr auto kEndMargin = std::chrono::milliseconds(2);
+constexpr auto kEndMargin = std::chrono::milliseconds(50);
 // The most we believe a server that says our sound is still ahead of it;
 // a sink renders at most about two seconds ahead.
 constexpr auto kLongestBehind = std::chrono::seconds(5);

@@ -143,7 +143,8 @@ protected:
         }
         savedCwd_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_.path());
-        // Tones that never pass through silence, told apart by length and by the side of zero they sit on.
+        // Tones that never pass through silence, told apart by length and by
+        // the side of zero they sit on.
         writeTone("tone.wav", kToneSeconds, 3000);
         writeTone("long.wav", 2.5 * kToneSeconds, -6000);
         try {
